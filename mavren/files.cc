@@ -1,0 +1,109 @@
+// POSIX file access for the disassembler. Every path goes through platform::NativePath, so "\"
+// separates like "/" and letter case is matched the way the paths of the system expect.
+#include "mavren/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/error.h"
+#include "platform/paths.h"
+
+namespace mavren {
+namespace {
+
+constexpr size_t kReadBlock = 1 << 20;
+
+platform::Error ReadFailure(const std::string& path, std::string_view what, int error) {
+  return platform::Error(path + ": unable to read the " + std::string(what) + ": " +
+                         std::strerror(error));
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path, std::string_view what) {
+  const int fd = open(platform::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw ReadFailure(path, what, errno);
+  struct stat status;
+  const int error = fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+  if (error != 0) {
+    close(fd);
+    throw ReadFailure(path, what, error);
+  }
+  // One byte more than the file's size, so that the read that finds the end needs no growth.
+  std::string bytes(S_ISREG(status.st_mode) ? status.st_size + 1 : kReadBlock, '\0');
+  size_t length = 0;
+  for (;;) {
+    if (length == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t count = read(fd, bytes.data() + length, bytes.size() - length);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      const int error = errno;
+      close(fd);
+      throw ReadFailure(path, what, error);
+    }
+    if (count == 0) break;
+    length += count;
+  }
+  close(fd);
+  bytes.resize(length);
+  return bytes;
+}
+
+PartFiles::~PartFiles() { Abandon(); }
+
+void PartFiles::Start(int64_t input_length) {
+  input_length_ = input_length;
+  if (progress_) progress_->SetMaximum(input_length);
+}
+
+void PartFiles::BeginPart(const std::string& path) {
+  Abandon();
+  path_ = path;
+  native_path_ = platform::NativePath(path);
+  fd_ = open(native_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) throw Failure("create");
+}
+
+void PartFiles::Write(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t count = write(fd_, text.data(), text.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      if (count == 0) errno = ENOSPC;
+      const platform::Error error = Failure("write");
+      Abandon();
+      throw error;
+    }
+    text.remove_prefix(count);
+  }
+}
+
+void PartFiles::EndPart(int64_t read_offset) {
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) {
+    const platform::Error error = Failure("write");
+    unlink(native_path_.c_str());
+    throw error;
+  }
+  if (progress_) progress_->SetValue(std::clamp<int64_t>(read_offset, 0, input_length_));
+}
+
+void PartFiles::Abandon() {
+  if (fd_ < 0) return;
+  close(fd_);
+  fd_ = -1;
+  unlink(native_path_.c_str());
+}
+
+platform::Error PartFiles::Failure(std::string_view action) const {
+  return platform::Error(path_ + ": unable to " + std::string(action) +
+                         " the file: " + std::strerror(errno));
+}
+
+}  // namespace mavren
