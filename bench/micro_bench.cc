@@ -21,7 +21,7 @@
 #include "mavren/byte_reader.h"
 #include "mavren/names.h"
 #include "mavren/reader.h"
-#include "mavren/startup.h"
+#include "mavren/settings.h"
 #include "mavren/writer.h"
 #include "platform/collation.h"
 #include "platform/console.h"
@@ -271,7 +271,7 @@ BENCHMARK(BM_DecodeInstruction);
 // Keeps nothing but the amount of text.
 class CountingSink : public mavren::PartSink {
  public:
-  void Start(int64_t) override {}
+  void Start(int64_t, const std::vector<std::string>&) override {}
   void BeginPart(const std::string&) override {}
   void Write(std::string_view text) override { bytes_ += text.size(); }
   void EndPart(int64_t) override {}

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "mavren/names.h"
-#include "mavren/startup.h"
+#include "mavren/settings.h"
 #include "mavren/writer.h"
 #include "platform/error.h"
 
@@ -25,7 +25,7 @@ constexpr char kOpcodeFile[] =
 
 class DiscardingSink : public mavren::PartSink {
  public:
-  void Start(int64_t) override {}
+  void Start(int64_t, const std::vector<std::string>&) override {}
   void BeginPart(const std::string& path) override { bytes_ += path.size(); }
   void Write(std::string_view text) override { bytes_ += text.size(); }
   void EndPart(int64_t) override {}

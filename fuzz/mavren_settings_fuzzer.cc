@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "mavren/startup.h"
+#include "mavren/settings.h"
 #include "platform/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
-    mavren::ReadSettings({reinterpret_cast<const char*>(data), size}, "/tools/",
-                         "/tools/mavren.ini");
+    mavren::ResolveSettings({reinterpret_cast<const char*>(data), size}, "/tools/mavren.ini",
+                            "/tools/");
   } catch (const platform::Error&) {
   }
   return 0;

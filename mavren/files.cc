@@ -13,6 +13,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/config_search.h"
 #include "platform/error.h"
 #include "platform/paths.h"
 
@@ -83,7 +84,16 @@ FileBytes ReadWholeFile(const std::string& path, std::string_view what) {
 
 PartFiles::~PartFiles() { Abandon(); }
 
-void PartFiles::Start(int64_t input_length) {
+void PartFiles::Start(int64_t input_length, const std::vector<std::string>& paths) {
+  if (rules_.keep_existing) {
+    for (const std::string& path : paths) {
+      struct stat status;
+      if (lstat(platform::NativePath(path).c_str(), &status) == 0) {
+        throw platform::Error(path + ": the file exists; --force replaces it");
+      }
+    }
+  }
+  if (!rules_.create_folder.empty()) platform::CreateFolders(rules_.create_folder, 0777);
   input_length_ = input_length;
   if (progress_) progress_->SetMaximum(input_length);
 }
@@ -126,6 +136,7 @@ void PartFiles::EndPart(int64_t read_offset) {
     unlink(native_path_.c_str());
     throw error;
   }
+  if (rules_.written) std::fprintf(rules_.written, "%s\n", path_.c_str());
   if (progress_) progress_->SetValue(std::clamp<int64_t>(read_offset, 0, input_length_));
 }
 

@@ -4,9 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "mavren/writer.h"
 #include "platform/error.h"
@@ -44,16 +47,27 @@ FileBytes ReadWholeFile(const std::string& path, std::string_view what);
 
 // The program's PartSink: every part to its own file; the progress bar's maximum is the input's
 // length and its value, after each part, the offset the part's walk stopped at.
+struct PartFileRules {
+  // Stop before the first part is written when any part's file exists already, so a run never
+  // replaces a person's edited sources by accident.
+  bool keep_existing = false;
+  std::string create_folder;     // made, with the folders above it, before the first part
+  std::FILE* written = nullptr;  // where the path of each file written is listed, one a line
+};
+
 class PartFiles : public PartSink {
  public:
   // |progress| may be null.
-  explicit PartFiles(platform::ProgressLine* progress) : progress_(progress) {}
+  explicit PartFiles(platform::ProgressLine* progress, PartFileRules rules = {})
+      : progress_(progress), rules_(std::move(rules)) {}
   PartFiles(const PartFiles&) = delete;
   PartFiles& operator=(const PartFiles&) = delete;
   // Removes the file of a part that was begun and not ended.
   ~PartFiles() override;
 
-  void Start(int64_t input_length) override;
+  // Throws platform::Error "PATH: the file exists ..." for the first existing part file when
+  // existing files are kept, and when the folder cannot be made.
+  void Start(int64_t input_length, const std::vector<std::string>& paths) override;
   // Creates or truncates the file. Throws platform::Error when it cannot be created.
   void BeginPart(const std::string& path) override;
   // Throws platform::Error, after removing the file, when a write fails.
@@ -66,6 +80,7 @@ class PartFiles : public PartSink {
   platform::Error Failure(std::string_view action) const;
 
   platform::ProgressLine* progress_;
+  PartFileRules rules_;
   int64_t input_length_ = 0;
   int fd_ = -1;
   std::string path_;         // as stored, for messages

@@ -69,7 +69,7 @@ TEST_F(FilesTest, FinishedPartsStayAndTheOneBeingWrittenIsRemoved) {
   WriteFile("second.gsr", "an earlier run");
   {
     PartFiles files(nullptr);
-    files.Start(100);
+    files.Start(100, {folder_ + "first.gsr", folder_ + "second.gsr"});
     files.BeginPart(folder_ + "first.gsr");
     files.Write("one\r\n");
     files.Write("two\r\n");

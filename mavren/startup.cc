@@ -2,30 +2,17 @@
 // "Loading settings...", "Loading INI...", "Disassembling...".
 #include "mavren/startup.h"
 
-#include <optional>
-
 #include "mavren/files.h"
 #include "mavren/names.h"
+#include "mavren/settings.h"
 #include "mavren/writer.h"
+#include "platform/config_search.h"
 #include "platform/error.h"
-#include "platform/ini_file.h"
-#include "platform/number_text.h"
 #include "platform/paths.h"
 #include "platform/progress_line.h"
 
 namespace mavren {
 namespace {
-
-constexpr std::string_view kSection = "settings";
-// A setting's value holds at most this many characters; the rest is cut.
-constexpr size_t kMaxValueLength = 1023;
-
-// The "*" rule: a value with a "*" is the program folder followed by what comes after the first
-// "*"; whatever stands before it is dropped.
-std::string WithProgramFolder(const std::string& value, const std::string& program_folder) {
-  const size_t star = value.find('*');
-  return star == std::string::npos ? value : program_folder + value.substr(star + 1);
-}
 
 // Ends the redrawn progress line however the run ends, so a message that follows starts on a line
 // of its own.
@@ -38,63 +25,75 @@ class ProgressCloser {
   platform::ProgressLine& progress_;
 };
 
-}  // namespace
-
-DisSettings ReadSettings(std::string_view ini_text, const std::string& program_folder,
-                         std::string_view settings_path) {
-  auto value = [&](std::string_view key, std::string_view default_value) {
-    return platform::ReadProfileStringFromText(ini_text, kSection, key, default_value,
-                                               kMaxValueLength);
-  };
-  auto number = [&](std::string_view key, std::string_view default_value) {
-    const std::string text = value(key, default_value);
-    const std::optional<int16_t> result = platform::RoundToInt16(platform::ReadNumber(text));
-    if (!result) {
-      throw platform::Error(std::string(settings_path) + ": the setting " + std::string(key) + "=" +
-                            text + " is outside -32768 to 32767");
-    }
-    return *result;
-  };
-  DisSettings settings;
-  settings.program_folder = program_folder;
-  settings.opcode_file = program_folder + "scm_asm.ini";
-  settings.input_file = WithProgramFolder(value("inputfile", ""), program_folder);
-  settings.output_dir = WithProgramFolder(value("outputdir", ""), program_folder);
-  settings.name_opcodes = number("nameopcodes", "1");
-  settings.name_variables = number("namevariables", "0");
-  settings.name_labels = number("namelabels", "0");
-  settings.default_indent = number("defaultindent", "4");
-  settings.if_block_indent = number("ifblockindent", "2");
-  settings.par_distance = number("pardistance", "25");
-  settings.pad_variables = number("padvariables", "0");
+// The settings file and the overrides of |options|. Without a settings file every setting has
+// its default, and "*" stands for the program folder.
+DisSettings LoadSettings(const Options& options, const RunContext& context,
+                         std::string* settings_path) {
+  ConfigFile file;
+  if (options.config.empty()) {
+    file = FindConfigFile("mavren.ini", context.program_folder, context.environment);
+  } else {
+    file.path = options.config;
+    file.found = true;  // named on purpose, so it must be there
+  }
+  *settings_path = file.path;
+  const FileBytes ini = file.found ? ReadWholeFile(file.path, "settings file") : FileBytes();
+  const std::string star_folder =
+      file.found ? std::string(platform::FolderPart(file.path)) : context.program_folder;
+  DisSettings settings = ResolveSettings(ini.text(), file.path, star_folder, options.overrides);
+  if (!options.input.empty()) settings.input_file = options.input;
+  if (!options.output_dir.empty()) {
+    settings.output_dir = options.output_dir;
+    const char last = settings.output_dir.back();
+    if (last != '/' && last != '\\') settings.output_dir += '/';
+  }
   return settings;
 }
 
-void RunMavren() {
-  const std::string program_folder = platform::ProgramFolder();
-  platform::ProgressLine progress(stderr);
+// The opcode file named by --opcodes, or else the first found.
+NameTables LoadOpcodeFile(const Options& options, const RunContext& context) {
+  if (!options.opcodes.empty()) {
+    return LoadNameTables(ReadWholeFile(options.opcodes, "opcode file").text(), options.opcodes);
+  }
+  const ConfigFile file =
+      FindConfigFile("scm_asm.ini", context.program_folder, context.environment);
+  if (file.found) return LoadNameTables(ReadWholeFile(file.path, "opcode file").text(), file.path);
+  // The reason the first place failed, and every place looked at.
+  try {
+    return LoadNameTables(ReadWholeFile(file.path, "opcode file").text(), file.path);
+  } catch (const platform::Error& error) {
+    std::string message = error.what() + std::string("\nmavren: looked for scm_asm.ini in:");
+    for (const std::string& place : file.searched) message += "\n  " + place;
+    throw platform::Error(message);
+  }
+}
+
+}  // namespace
+
+void RunMavren(const Options& options, const RunContext& context) {
+  platform::ProgressLine progress(options.quiet ? nullptr : context.err);
   ProgressCloser closer(progress);
   progress.SetStatus("Initializing...");
   progress.SetValue(0);
 
   progress.SetStatus("Loading settings...");
-  const std::string settings_path = program_folder + "mavren.ini";
-  // A missing settings file leaves every setting at its default.
-  const FileBytes ini = platform::FileExists(settings_path)
-                            ? ReadWholeFile(settings_path, "settings file")
-                            : FileBytes();
-  const DisSettings settings = ReadSettings(ini.text(), program_folder, settings_path);
+  std::string settings_path;
+  const DisSettings settings = LoadSettings(options, context, &settings_path);
 
   progress.SetStatus("Loading INI...");
-  const NameTables names = LoadNameTables(ReadWholeFile(settings.opcode_file, "opcode file").text(),
-                                          settings.opcode_file);
+  const NameTables names = LoadOpcodeFile(options, context);
 
   progress.SetStatus("Disassembling...");
   if (settings.input_file.empty()) {
     throw platform::Error(settings_path + ": no input file: the setting inputfile is empty");
   }
   const FileBytes input = ReadWholeFile(settings.input_file, "input file");
-  PartFiles files(&progress);
+  PartFileRules rules;
+  // Part files of a run told what to read or where to write may be a person's edited sources.
+  rules.keep_existing = (!options.input.empty() || !options.output_dir.empty()) && !options.force;
+  if (!options.output_dir.empty()) rules.create_folder = settings.output_dir;
+  if (options.verbose) rules.written = context.out;
+  PartFiles files(options.quiet ? nullptr : &progress, rules);
   Disassemble(input.bytes(), settings.input_file, settings, names, files);
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "mavren/names.h"
-#include "mavren/startup.h"
+#include "mavren/settings.h"
 #include "mavren/writer.h"
 
 namespace mavren::testing {
@@ -89,16 +89,22 @@ class MemorySink : public PartSink {
     int64_t read_offset = -1;  // -1 while the part is open
   };
 
-  void Start(int64_t input_length) override { input_length_ = input_length; }
+  void Start(int64_t input_length, const std::vector<std::string>& paths) override {
+    input_length_ = input_length;
+    paths_ = paths;
+  }
   void BeginPart(const std::string& path) override { parts_.push_back({path, "", -1}); }
   void Write(std::string_view text) override { parts_.back().text += text; }
   void EndPart(int64_t read_offset) override { parts_.back().read_offset = read_offset; }
 
   const std::vector<Part>& parts() const { return parts_; }
   int64_t input_length() const { return input_length_; }
+  // The paths announced before the first part.
+  const std::vector<std::string>& paths() const { return paths_; }
 
  private:
   std::vector<Part> parts_;
+  std::vector<std::string> paths_;
   int64_t input_length_ = -1;
 };
 

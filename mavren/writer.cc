@@ -23,7 +23,6 @@ namespace {
 // Text is handed to the sink in blocks of this size: large enough to write efficiently, small
 // enough to stay in the cache.
 constexpr size_t kBlockSize = 64 * 1024;
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 
 // Writes the 4 hexadecimal digits of |value|'s 16-bit pattern to |digits|.
@@ -128,6 +127,11 @@ class TextBlock {
   char* end_;
 };
 
+// A part's file: the output folder's text, the part's name and ".gsr".
+std::string PartPath(const DisSettings& settings, const std::string& name) {
+  return settings.output_dir + name + ".gsr";
+}
+
 class SourceWriter {
  public:
   SourceWriter(const DisSettings& settings, const NameTables& names, const ScriptLayout& layout,
@@ -168,12 +172,12 @@ class SourceWriter {
 };
 
 void SourceWriter::WritePart(int part) {
-  sink_.BeginPart(settings_.output_dir + scan_.part_names[part] + ".gsr");
+  sink_.BeginPart(PartPath(settings_, scan_.part_names[part]));
   if (part == 0) HeaderBlock();
   WalkPart(reader_, layout_, part, [&] { Instruction(part); });
   if (scan_.label_at_end[part]) {
     LabelReference(layout_.part_offsets[part + 1]);
-    text_.Append(kLineEnd);
+    text_.Append(settings_.line_end);
   }
   text_.Flush();
   sink_.EndPart(reader_.offset());
@@ -181,18 +185,18 @@ void SourceWriter::WritePart(int part) {
 
 void SourceWriter::HeaderBlock() {
   text_.Append("; disassembled by zelkar scm disassembler v1.0");
-  text_.Append(kLineEnd);
-  text_.Append(kLineEnd);
+  text_.Append(settings_.line_end);
+  text_.Append(settings_.line_end);
   text_.Append("; mission references");
-  text_.Append(kLineEnd);
+  text_.Append(settings_.line_end);
   for (int i = 1; i <= layout_.mission_count(); ++i) {
     Indent(settings_.default_indent, "defaultindent");
     text_.Append("#mission ");
     text_.Append(scan_.part_names[i]);
-    text_.Append(kLineEnd);
+    text_.Append(settings_.line_end);
   }
   text_.Append("; main code");
-  text_.Append(kLineEnd);
+  text_.Append(settings_.line_end);
 }
 
 void SourceWriter::Instruction(int part) {
@@ -204,7 +208,7 @@ void SourceWriter::Instruction(int part) {
   }
   if (scan_.jump_targets.IsMarked(start)) {
     LabelReference(start);
-    text_.Append(kLineEnd);
+    text_.Append(settings_.line_end);
   }
   // The instruction decoded last is still the previous one here.
   if (instruction_.opcode == kIfBlockOpcode) if_block_ = true;
@@ -219,7 +223,7 @@ void SourceWriter::Instruction(int part) {
     if (j > 1) text_.Append(", ");
     Param(j, start);
   }
-  text_.Append(kLineEnd);
+  text_.Append(settings_.line_end);
 }
 
 void SourceWriter::OpcodeColumn() {
@@ -356,8 +360,8 @@ void SourceWriter::LabelReference(int64_t offset) {
 
 void SourceWriter::Indent(int16_t count, std::string_view key) {
   if (count < 0) {
-    throw platform::Error(settings_.program_folder + "mavren.ini: the setting " + std::string(key) +
-                          "=" + platform::DecimalText(count) + " is a negative indent");
+    throw platform::Error(settings_.OriginOf(key) + ": the setting " + std::string(key) + "=" +
+                          platform::DecimalText(count) + " is a negative indent");
   }
   text_.Spaces(count);
 }
@@ -379,7 +383,9 @@ void Disassemble(std::span<const uint8_t> image, std::string_view input_name,
   auto instruction = std::make_unique<DecodedInstruction>();
   const ScanResult scan = ScanParts(reader, names.opcodes, layout, instruction.get());
   SourceWriter writer(settings, names, layout, scan, reader, instruction.get(), sink);
-  sink.Start(reader.size());
+  std::vector<std::string> paths;
+  for (const std::string& name : scan.part_names) paths.push_back(PartPath(settings, name));
+  sink.Start(reader.size(), paths);
   for (int p = 0; p <= layout.mission_count(); ++p) writer.WritePart(p);
 }
 

@@ -7,9 +7,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mavren/names.h"
-#include "mavren/startup.h"
+#include "mavren/settings.h"
 
 namespace mavren {
 
@@ -17,8 +18,9 @@ namespace mavren {
 class PartSink {
  public:
   virtual ~PartSink() = default;
-  // Called once before the first part with the input's length in bytes.
-  virtual void Start(int64_t input_length) = 0;
+  // Called once before the first part with the input's length in bytes and the path of every
+  // part, in order.
+  virtual void Start(int64_t input_length, const std::vector<std::string>& paths) = 0;
   // Starts the text of a part at |path| (output folder, part name, ".gsr"), replacing any
   // earlier text there.
   virtual void BeginPart(const std::string& path) = 0;

@@ -27,10 +27,13 @@ std::string_view GlyphText(Glyph glyph) {
 }
 
 void Console::Line(std::string_view text) {
+  if (out_ == nullptr) return;
   if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out_);
   std::fputc('\n', out_);
 }
 
-void Console::Flush() { std::fflush(out_); }
+void Console::Flush() {
+  if (out_ != nullptr) std::fflush(out_);
+}
 
 }  // namespace platform

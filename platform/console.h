@@ -16,6 +16,7 @@ std::string_view GlyphText(Glyph glyph);
 
 class Console {
  public:
+  // A null |out| makes a console that shows nothing.
   explicit Console(std::FILE* out = stdout) : out_(out) {}
   // Writes |text| and LF.
   void Line(std::string_view text = {});

@@ -97,16 +97,6 @@ KeyPlace FindKey(std::string_view text, std::string_view section, std::string_vi
   return place;
 }
 
-// The value as the file means it: blanks around it and one pair of enclosing quotes removed.
-std::string_view CleanValue(std::string_view raw) {
-  std::string_view value = TrimBlanks(raw);
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front()) {
-    value = value.substr(1, value.size() - 2);
-  }
-  return value;
-}
-
 // The whole content of a file; no value when it cannot be read, with the reason in |error|.
 std::optional<std::string> ReadWholeFile(const std::string& native_path, int* error) {
   int fd = open(native_path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -136,6 +126,15 @@ std::optional<std::string> ReadWholeFile(const std::string& native_path, int* er
 
 }  // namespace
 
+std::string_view ProfileValue(std::string_view raw) {
+  std::string_view value = TrimBlanks(raw);
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
 std::string ReadProfileString(const std::string& path, std::string_view section,
                               std::string_view key, std::string_view default_value,
                               size_t max_length) {
@@ -150,8 +149,15 @@ std::string ReadProfileStringFromText(std::string_view file_text, std::string_vi
                                       std::string_view key, std::string_view default_value,
                                       size_t max_length) {
   KeyPlace place = FindKey(file_text, section, key);
-  std::string_view value = place.key_found ? CleanValue(place.raw_value) : default_value;
+  std::string_view value = place.key_found ? ProfileValue(place.raw_value) : default_value;
   return std::string(value.substr(0, max_length));
+}
+
+std::optional<std::string_view> FindProfileValue(std::string_view file_text,
+                                                 std::string_view section, std::string_view key) {
+  KeyPlace place = FindKey(file_text, section, key);
+  if (!place.key_found) return std::nullopt;
+  return ProfileValue(place.raw_value);
 }
 
 std::string SetProfileStringInText(std::string_view file_text, std::string_view section,

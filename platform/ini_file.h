@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,15 @@ std::string ReadProfileString(const std::string& path, std::string_view section,
 std::string ReadProfileStringFromText(std::string_view file_text, std::string_view section,
                                       std::string_view key, std::string_view default_value,
                                       size_t max_length = kNoLengthLimit);
+
+// The value of |key| in |section| of a profile text, read by the rules above; none when the
+// section or the key is missing.
+std::optional<std::string_view> FindProfileValue(std::string_view file_text,
+                                                 std::string_view section, std::string_view key);
+
+// A value as a profile file means it: the text after "=" with the blanks around it and one pair of
+// enclosing quotation marks removed. For values that come from elsewhere but follow the same rules.
+std::string_view ProfileValue(std::string_view raw);
 
 // Sets |key| = |value| in |section|. Throws Error("Unable to write to " + path) on failure.
 void WriteProfileString(const std::string& path, std::string_view section, std::string_view key,

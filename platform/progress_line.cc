@@ -22,11 +22,14 @@ void WriteText(std::FILE* out, std::string_view text) {
 
 }  // namespace
 
-ProgressLine::ProgressLine(std::FILE* out) : ProgressLine(out, isatty(fileno(out)) != 0) {}
+ProgressLine::ProgressLine(std::FILE* out)
+    : ProgressLine(out, out != nullptr && isatty(fileno(out)) != 0) {}
 
-ProgressLine::ProgressLine(std::FILE* out, bool terminal) : out_(out), terminal_(terminal) {}
+ProgressLine::ProgressLine(std::FILE* out, bool terminal)
+    : out_(out), terminal_(terminal && out != nullptr) {}
 
 void ProgressLine::SetStatus(std::string_view text) {
+  if (out_ == nullptr) return;
   if (terminal_) {
     status_ = text;
     Redraw();

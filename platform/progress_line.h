@@ -12,7 +12,8 @@ namespace platform {
 
 class ProgressLine {
  public:
-  // |terminal| selects the redrawn form; by default it is whether |out| is a terminal.
+  // |terminal| selects the redrawn form; by default it is whether |out| is a terminal. A null
+  // |out| shows nothing.
   explicit ProgressLine(std::FILE* out = stderr);
   ProgressLine(std::FILE* out, bool terminal);
 

@@ -11,12 +11,15 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
 namespace fs = std::filesystem;
+
+extern char** environ;
 
 namespace golden {
 namespace {
@@ -129,6 +132,8 @@ class CaseRunner {
       fs::create_directories(path);
     } else if (d->name == "REMOVE") {
       fs::remove(path);
+    } else if (d->name == "ENV") {
+      SetVariable(d->argument);
     } else if (d->name == "RUN") {
       RunTool(*d, ExpectedStatus(all, index));
     } else if (d->name == "STATUS") {
@@ -177,6 +182,44 @@ class CaseRunner {
     } else {
       throw std::runtime_error("unknown directive " + d->name);
     }
+  }
+
+  // "NAME=VALUE" sets a variable for the runs that follow, "<case>" in VALUE standing for the
+  // case's folder; "NAME" alone unsets it.
+  void SetVariable(const std::string& setting) {
+    const size_t equals = setting.find('=');
+    if (equals == std::string::npos) {
+      variables_[setting] = std::nullopt;
+      return;
+    }
+    std::string value = setting.substr(equals + 1);
+    const std::string token = "<case>";
+    for (size_t at = value.find(token); at != std::string::npos; at = value.find(token, at)) {
+      value.replace(at, token.size(), folder_.string());
+    }
+    variables_[setting.substr(0, equals)] = value;
+  }
+
+  // The tools' environment: the runner's own, except that the configuration and state folders
+  // of the person running the tests are out of reach. HOME is the folder "home" of the case (not
+  // made unless a case or a tool makes it) and no XDG_ variable is set, unless the case's ENV
+  // directives say otherwise.
+  std::vector<std::string> Environment() const {
+    std::map<std::string, std::optional<std::string>> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string text = *entry;
+      const size_t equals = text.find('=');
+      const std::string name = text.substr(0, equals);
+      if (name == "HOME" || name.rfind("XDG_", 0) == 0) continue;
+      variables[name] = text.substr(equals + 1);
+    }
+    variables["HOME"] = (folder_ / "home").string();
+    for (const auto& [name, value] : variables_) variables[name] = value;
+    std::vector<std::string> result;
+    for (const auto& [name, value] : variables) {
+      if (value) result.push_back(name + "=" + *value);
+    }
+    return result;
   }
 
   // A run expects status 0 unless a STATUS directive follows it before the next run.
@@ -230,6 +273,10 @@ class CaseRunner {
     const fs::path program = tool_folder_ / args[0];
     const fs::path out_path = root_ / "stdout";
     const fs::path err_path = root_ / "stderr";
+    std::vector<std::string> environment = Environment();
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
 
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
@@ -246,7 +293,7 @@ class CaseRunner {
       std::vector<char*> argv;
       for (std::string& a : argv_text) argv.push_back(a.data());
       argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
+      execve(program.c_str(), argv.data(), envp.data());
       _exit(127);
     }
     int wait_status = 0;
@@ -276,6 +323,7 @@ class CaseRunner {
   fs::path tool_folder_;
   bool rebase_;
   RunResult last_;
+  std::map<std::string, std::optional<std::string>> variables_;  // set by ENV directives
   std::vector<std::string> failures_;
 };
 }  // namespace

@@ -2,8 +2,13 @@
 // of the last successful run stay beside failed=1, and a reader looks at "failed" first.
 #include "vornak/driver.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "platform/console.h"
@@ -13,6 +18,7 @@
 #include "platform/ticks.h"
 #include "vornak/config.h"
 #include "vornak/core/pipeline.h"
+#include "vornak/tool_config.h"
 
 namespace vornak {
 namespace {
@@ -56,10 +62,13 @@ void PrintBanner(platform::Console& console) {
 
 // The result file. The keys of a run are gathered and written in one replacement of the file,
 // which then holds all of them or, when the write fails, none; the failure is reported on the
-// error stream and the run ends with status 1.
+// error stream and the run ends with status 1. A run told to keep no result file writes nothing.
 class BuildLog {
  public:
-  BuildLog(std::string path, std::FILE* err) : path_(std::move(path)), err_(err) {}
+  enum class Place { kNone, kGiven, kStateFolder };
+
+  BuildLog(Place place, std::string path, std::FILE* err)
+      : place_(place), path_(std::move(path)), err_(err) {}
 
   void Set(std::string_view key, std::string_view value) {
     entries_.push_back({std::string(key), std::string(value)});
@@ -71,7 +80,16 @@ class BuildLog {
   }
 
   bool Write() {
+    if (place_ == Place::kNone) return true;
     try {
+      if (path_.empty()) {
+        throw platform::Error(
+            "no place for the result file: neither XDG_STATE_HOME nor HOME is set");
+      }
+      // The state folder is the program's own, made on first use and private to the user.
+      if (place_ == Place::kStateFolder) {
+        platform::CreateFolders(platform::FolderPart(path_), 0700);
+      }
       platform::WriteProfileStrings(path_, "log", entries_);
       return true;
     } catch (const platform::Error& error) {
@@ -81,10 +99,28 @@ class BuildLog {
   }
 
  private:
+  Place place_;
   std::string path_;
   std::FILE* err_;
   std::vector<platform::ProfileEntry> entries_;
 };
+
+BuildLog ResultFile(const Options& options, const ToolConfigSource& config,
+                    const RunContext& context) {
+  if (options.no_log) return BuildLog(BuildLog::Place::kNone, "", context.err);
+  if (!options.log.empty()) return BuildLog(BuildLog::Place::kGiven, options.log, context.err);
+  const std::optional<std::string> path =
+      DefaultResultFile(config, context.program_path, context.environment);
+  return BuildLog(config.beside_program ? BuildLog::Place::kGiven : BuildLog::Place::kStateFolder,
+                  path.value_or(""), context.err);
+}
+
+// Tells a person why no configuration was found: every place the search looked.
+void ReportSearch(const ToolConfigSource& config, std::FILE* err) {
+  if (config.found || config.searched.empty()) return;
+  std::fputs("vornak: looked for the tool configuration in:\n", err);
+  for (const std::string& place : config.searched) std::fprintf(err, "  %s\n", place.c_str());
+}
 
 std::string FailureMessage(const std::exception& failure) {
   if (dynamic_cast<const std::bad_alloc*>(&failure)) return "Out of memory";
@@ -127,57 +163,31 @@ void Report(const BuildState& state, uint32_t elapsed, platform::Console& consol
   log.Set("err_message", "");
 }
 
-void PrintUsage(const DriverOptions& options) {
-  const std::string config = platform::ChangeExtension(options.program_path, ".ini");
-  const std::string log = std::string(platform::FolderPart(options.program_path)) + "Vornak.log";
-  std::fprintf(
-      options.out,
-      "Usage: vornak PROJECT.ini\n"
-      "       vornak --help | --version\n"
-      "\n"
-      "Assembles the mission sources of a project into one compiled script file.\n"
-      "\n"
-      "PROJECT.ini, section [script]: main_thread (the main source file), output (the\n"
-      "compiled file to write) and mission_dir (the folder of the mission files that\n"
-      "#mission lines name). Relative paths are taken from the current directory.\n"
-      "\n"
-      "Configuration, beside the executable: %s\n"
-      "  section [paths]: op (the opcode definition file), ide (the object definition file)\n"
-      "Result file, in the same folder, which must be writable: %s\n"
-      "  section [log]: failed (0 or 1), err_message, and after a success compiletime,\n"
-      "  num_missions, num_vars, num_objects, num_opcodes\n"
-      "\n"
-      "Exit status: 0 after a successful build, 1 after any failure.\n"
-      "A project file named --help or --version is reached as ./--help.\n",
-      config.c_str(), log.c_str());
-}
-
 }  // namespace
 
-int RunAssembler(const DriverOptions& options) {
-  const std::string option = options.arguments.empty() ? "" : options.arguments[0];
-  if (option == "--help") {
-    PrintUsage(options);
-    return 0;
+int RunAssembler(const Options& options, const RunContext& context) {
+  if (!options.directory.empty() && chdir(platform::NativePath(options.directory).c_str()) != 0) {
+    std::fprintf(context.err, "vornak: error: cannot change to the folder %s: %s\n",
+                 options.directory.c_str(), std::strerror(errno));
+    return 1;
   }
-  if (option == "--version") {
-    std::fputs("vornak 0.2.1\n", options.out);
-    return 0;
-  }
-  platform::Console console(options.out);
+  const ToolConfigSource config =
+      FindToolConfig(options.config, context.program_path, context.environment);
+  platform::Console console(options.quiet ? nullptr : context.out);
   PrintBanner(console);
-  BuildLog log(std::string(platform::FolderPart(options.program_path)) + "Vornak.log", options.err);
+  BuildLog log = ResultFile(options, config, context);
   BuildState state;
+  std::string failure;
 
   bool started = false;
   try {
-    InitialiseAssembler(platform::ChangeExtension(options.program_path, ".ini"), &state);
-    OpenProject(options.arguments, &state);
+    InitialiseAssembler(config.path, options, &state);
+    OpenProject(options, &state);
     started = true;
-  } catch (const std::exception& failure) {
-    const std::string message = FailureMessage(failure);
-    console.Line("  Initialization failed: " + message);
-    log.RecordFailure(message);
+  } catch (const std::exception& error) {
+    failure = FailureMessage(error);
+    console.Line("  Initialization failed: " + failure);
+    log.RecordFailure(failure);
   }
 
   bool success = false;
@@ -185,14 +195,23 @@ int RunAssembler(const DriverOptions& options) {
     const uint32_t start = platform::TickCount();
     try {
       success = CompileProject(&state, FileSources(), console);
-    } catch (const std::exception& failure) {
-      log.RecordFailure(FailureMessage(failure));
+    } catch (const std::exception& error) {
+      failure = FailureMessage(error);
+      log.RecordFailure(failure);
     }
     if (success) {
       Report(state, platform::TicksBetween(start, platform::TickCount()), console, log);
     }
   }
 
+  // Without the console a failure still says why, on the error stream.
+  if (!success && options.quiet) std::fprintf(context.err, "vornak: error: %s\n", failure.c_str());
+  if (!started && (options.opcodes.empty() || options.ide.empty())) {
+    ReportSearch(config, context.err);
+  }
+  if (options.operand.empty()) {
+    std::fputs("Try 'vornak --help' for more information.\n", context.err);
+  }
   const bool logged = log.Write();
   ReleaseBuildState(&state);
   console.Line();

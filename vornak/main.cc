@@ -1,11 +1,29 @@
-// vornak PROJECT: assembles the mission sources of a project into one compiled script file.
-// vornak --help and vornak --version answer without building.
+// vornak [OPTIONS] PROJECT.ini | MAIN.gsr: assembles the mission sources of a project into one
+// compiled script file. vornak --help and vornak --version answer without building.
+#include <cstdio>
+
+#include "platform/command_line.h"
 #include "platform/paths.h"
 #include "vornak/driver.h"
+#include "vornak/options.h"
 
 int main(int argc, char** argv) {
-  vornak::DriverOptions options;
-  options.program_path = platform::ProgramPath();
-  options.arguments.assign(argv + 1, argv + argc);
-  return vornak::RunAssembler(options);
+  vornak::Options options;
+  if (std::optional<std::string> error = vornak::ParseOptions(argc, argv, &options)) {
+    platform::PrintUsageError(stderr, "vornak", *error);
+    return platform::kUsageErrorStatus;
+  }
+  vornak::RunContext context;
+  context.program_path = platform::ProgramPath();
+  switch (options.action) {
+    case vornak::Options::Action::kHelp:
+      vornak::PrintHelp(stdout, context.program_path, context.environment);
+      return 0;
+    case vornak::Options::Action::kVersion:
+      std::puts("vornak 0.2.1");
+      return 0;
+    case vornak::Options::Action::kBuild:
+      break;
+  }
+  return vornak::RunAssembler(options, context);
 }

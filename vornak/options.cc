@@ -1,0 +1,92 @@
+#include "vornak/options.h"
+
+#include <vector>
+
+#include "platform/command_line.h"
+#include "vornak/tool_config.h"
+
+namespace vornak {
+namespace {
+
+using platform::OptionSpec;
+
+// Every option of vornak, in the order the help lists them.
+std::vector<OptionSpec> OptionTable(Options* o) {
+  auto action = [o](Options::Action action) {
+    return [o, action](std::string_view) {
+      o->action = action;
+      return std::string();
+    };
+  };
+  return {
+      {"output", 'o', "FILE", "the compiled file, in place of the project's output",
+       platform::StoreText(&o->output)},
+      {"mission-dir", 0, "DIR", "the mission files' folder, in place of mission_dir",
+       platform::StoreText(&o->mission_dir)},
+      {"opcodes", 0, "FILE", "the opcode definition file, in place of op",
+       platform::StoreText(&o->opcodes)},
+      {"ide", 0, "FILE", "the object definition file, in place of ide",
+       platform::StoreText(&o->ide)},
+      {"config", 0, "FILE", "the tool configuration, in place of the search below",
+       platform::StoreText(&o->config)},
+      {"log", 0, "FILE", "write the result file there", platform::StoreText(&o->log)},
+      {"no-log", 0, "", "write no result file", platform::SetFlag(&o->no_log)},
+      {"directory", 'C', "DIR", "change to DIR before anything else",
+       platform::StoreText(&o->directory)},
+      {"quiet", 'q', "", "nothing on standard output; a failure still says why\non standard error",
+       platform::SetFlag(&o->quiet)},
+      {"help", 'h', "", "show this help and exit", action(Options::Action::kHelp)},
+      {"version", 0, "", "show the version and exit", action(Options::Action::kVersion)},
+  };
+}
+
+}  // namespace
+
+std::optional<std::string> ParseOptions(int argc, char** argv, Options* options) {
+  const std::vector<OptionSpec> table = OptionTable(options);
+  std::vector<std::string> operands;
+  if (std::optional<std::string> error = platform::ParseCommandLine(argc, argv, table, &operands)) {
+    return error;
+  }
+  if (operands.size() > 1) return "extra operand '" + operands[1] + "'";
+  if (!operands.empty()) options->operand = operands[0];
+  return std::nullopt;
+}
+
+void PrintHelp(std::FILE* out, const std::string& program_path, const platform::Environment& env) {
+  Options unused;
+  const std::string options = platform::FormatOptionHelp(OptionTable(&unused));
+  const ToolConfigSource search = FindToolConfig("", program_path, env);
+  std::string places;
+  for (const std::string& place : search.searched) places += "  " + place + "\n";
+  ToolConfigSource elsewhere;
+  const std::string log = DefaultResultFile(elsewhere, program_path, env).value_or("(none)");
+  std::fprintf(
+      out,
+      "Usage: vornak [OPTIONS] PROJECT.ini\n"
+      "       vornak [OPTIONS] MAIN.gsr\n"
+      "\n"
+      "Assembles the mission sources of a project into one compiled script file.\n"
+      "\n"
+      "PROJECT.ini, section [script]: main_thread (the main source file), output (the\n"
+      "compiled file to write) and mission_dir (the folder of the mission files that\n"
+      "#mission lines name). Relative paths are taken from the current directory.\n"
+      "MAIN.gsr: the main source file itself, without a project file; its mission files\n"
+      "lie beside it and the compiled file is MAIN.scm.\n"
+      "\n"
+      "Options:\n"
+      "%s"
+      "\n"
+      "Configuration, section [paths]: op (the opcode definition file), ide (the object\n"
+      "definition file); read from the first of\n"
+      "%s"
+      "Result file Vornak.log: beside the executable when the configuration lies there,\n"
+      "else %s\n"
+      "  section [log]: failed (0 or 1), err_message, and after a success compiletime,\n"
+      "  num_missions, num_vars, num_objects, num_opcodes\n"
+      "\n"
+      "Exit status: 0 after a successful build, 1 after any failure, 2 after a usage error.\n",
+      options.c_str(), places.c_str(), log.c_str());
+}
+
+}  // namespace vornak
