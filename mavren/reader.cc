@@ -145,6 +145,8 @@ void MakePartNamesSafe(std::vector<std::string>* names) {
   std::unordered_set<std::string> taken;
   for (size_t p = 0; p < names->size(); ++p) {
     std::string& name = (*names)[p];
+    // An unnamed part would be a hidden file (".gsr") and a bare "#mission" line.
+    if (name.empty()) name = p == 0 ? "main" : "mission_" + platform::DecimalText(int64_t(p) - 1);
     for (char& c : name) {
       if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
     }

@@ -100,13 +100,15 @@ struct ScanResult {
   // ends this part instead of opening the next, where it would name another part's label.
   std::vector<bool> label_at_end;
   // PartNames, one per part: the first text parameter of the part's first kPartNameOpcode
-  // instruction that has one, else empty; made safe and distinct by MakePartNamesSafe.
+  // instruction that has one; named, made safe and made distinct by MakePartNamesSafe.
   std::vector<std::string> part_names;
 };
 
-// Makes part names usable as file names and references: every "/", "\" and byte below 0x20
-// becomes "_"; then a name equal by collation to an earlier part's final name (the empty name
-// included) gets "_" and its part number appended until it is distinct.
+// Makes part names usable as file names and references: a part without a name is named "main"
+// (the main part) or "mission_N", N its mission number (its part number minus one, as a
+// mission reference counts); every "/", "\" and byte below 0x20 becomes "_"; then a name equal
+// by collation to an earlier part's final name gets "_" and its part number appended until it
+// is distinct.
 void MakePartNamesSafe(std::vector<std::string>* names);
 
 // The scan pass over every part. |instruction| is the decoder's record, which the writing pass

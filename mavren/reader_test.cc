@@ -246,7 +246,7 @@ TEST(ScanPartsTest, NamesPartsByTheirFirstNamingInstruction) {
                      Op(932) + Text("MAIN_2")};
   const std::string image = script.Build();
   EXPECT_EQ(Scan(image).part_names,
-            (std::vector<std::string>{"main", "", "MAIN_2", "a_b_c_", "MAIN_2_4"}));
+            (std::vector<std::string>{"main", "mission_0", "MAIN_2", "a_b_c_", "MAIN_2_4"}));
 }
 
 TEST(MakePartNamesSafeTest, NamesBecomeDistinctByCollation) {
@@ -255,7 +255,9 @@ TEST(MakePartNamesSafeTest, NamesBecomeDistinctByCollation) {
     std::vector<std::string> safe;
   } cases[] = {
       {{"main", "crates", "Crates", "CRATES"}, {"main", "crates", "Crates_2", "CRATES_3"}},
-      {{"", "", ""}, {"", "_1", "_2"}},
+      {{"", "", ""}, {"main", "mission_0", "mission_1"}},
+      {{"mission_1", "", "", "main"}, {"mission_1", "mission_0", "mission_1_2", "main"}},
+      {{"", "main", "MISSION_2", ""}, {"main", "main_1", "MISSION_2", "mission_2_3"}},
       {{"x", "x_1", "x"}, {"x", "x_1", "x_2"}},
       {{"x", "x_2", "x"}, {"x", "x_2", "x_2_2"}},
       {{"../up", "/abs", "tab\there"}, {".._up", "_abs", "tab_here"}},
