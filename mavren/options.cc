@@ -1,6 +1,7 @@
 #include "mavren/options.h"
 
 #include "platform/command_line.h"
+#include "platform/text.h"
 
 namespace mavren {
 namespace {
@@ -14,7 +15,8 @@ platform::OptionHandler SettingHandler(Options* o) {
     if (equals == std::string_view::npos) {
       return "option '--set' takes KEY=VALUE, not '" + std::string(argument) + "'";
     }
-    const std::string key(argument.substr(0, equals));
+    // Blanks around the key are dropped, as in the file.
+    const std::string key(platform::Trim(argument.substr(0, equals)));
     if (!IsSettingKey(key)) return "unknown setting '" + key + "'; settings: " + SettingKeys();
     o->overrides.push_back({key, std::string(argument.substr(equals + 1))});
     return {};

@@ -2,6 +2,7 @@
 #include "tests/golden_case_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -62,6 +63,11 @@ std::vector<std::string> SplitArguments(std::string_view text) {
   if (in_word) args.push_back(std::move(current));
   return args;
 }
+
+// Thrown when a case needs what the runner does not have (root, to run as another user).
+struct CaseSkipped {
+  std::string reason;
+};
 
 struct RunResult {
   int status = -1;
@@ -132,6 +138,8 @@ class CaseRunner {
       fs::create_directories(path);
     } else if (d->name == "REMOVE") {
       fs::remove(path);
+    } else if (d->name == "OWNER") {
+      GiveToUnprivilegedUser(path);
     } else if (d->name == "ENV") {
       SetVariable(d->argument);
     } else if (d->name == "RUN") {
@@ -182,6 +190,23 @@ class CaseRunner {
     } else {
       throw std::runtime_error("unknown directive " + d->name);
     }
+  }
+
+  // Makes |path| (a folder, made when missing, with everything in it) the unprivileged user's.
+  void GiveToUnprivilegedUser(const fs::path& path) {
+    RequireRoot();
+    fs::create_directories(path);
+    std::vector<fs::path> paths = {path};
+    for (const auto& entry : fs::recursive_directory_iterator(path)) paths.push_back(entry.path());
+    for (const fs::path& each : paths) {
+      if (lchown(each.c_str(), kUnprivilegedId, kUnprivilegedId) != 0) {
+        throw std::runtime_error("cannot hand over " + each.string());
+      }
+    }
+  }
+
+  static void RequireRoot() {
+    if (geteuid() != 0) throw CaseSkipped{"running a tool as another user needs root"};
   }
 
   // "NAME=VALUE" sets a variable for the runs that follow, "<case>" in VALUE standing for the
@@ -262,15 +287,40 @@ class CaseRunner {
   void RunTool(const Directive& d, int expected_status) {
     std::vector<std::string> args = SplitArguments(d.argument);
     fs::path cwd = folder_;
-    if (!args.empty() && args[0].rfind("cwd=", 0) == 0) {
-      cwd = folder_ / args[0].substr(4);
+    bool unprivileged = false;
+    std::string name;
+    while (!args.empty() && args[0].find('=') != std::string::npos) {
+      const std::string prefix = args[0];
       args.erase(args.begin());
+      if (prefix.rfind("cwd=", 0) == 0) {
+        cwd = folder_ / prefix.substr(4);
+      } else if (prefix == "user=nobody") {
+        unprivileged = true;
+      } else if (prefix.rfind("name=", 0) == 0) {
+        name = prefix.substr(5);
+      } else {
+        throw std::runtime_error("unknown RUN prefix " + prefix);
+      }
     }
     if (args.empty() || !tools_.count(args[0])) {
       throw std::runtime_error("RUN names no known tool: " + d.argument);
     }
     fs::create_directories(cwd);
-    const fs::path program = tool_folder_ / args[0];
+    if (unprivileged) {
+      RequireRoot();
+      // The unprivileged user may pass through the temporary folders and read what lies there.
+      fs::permissions(root_, fs::perms::owner_all | fs::perms::others_exec);
+      fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read |
+                                   fs::perms::others_exec);
+    }
+    fs::path program = tool_folder_ / args[0];
+    if (!name.empty()) {
+      // The same executable under another name, beside the others.
+      const fs::path renamed = tool_folder_ / name;
+      fs::copy_file(program, renamed, fs::copy_options::overwrite_existing);
+      program = renamed;
+    }
     const fs::path out_path = root_ / "stdout";
     const fs::path err_path = root_ / "stderr";
     std::vector<std::string> environment = Environment();
@@ -284,7 +334,12 @@ class CaseRunner {
       int in = open("/dev/null", O_RDONLY);
       int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (in < 0 || out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+      if (in < 0 || out < 0 || err < 0) _exit(126);
+      if (unprivileged && (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedId) != 0 ||
+                           setuid(kUnprivilegedId) != 0)) {
+        _exit(126);
+      }
+      if (chdir(cwd.c_str()) != 0) _exit(126);
       dup2(in, 0);
       dup2(out, 1);
       dup2(err, 2);
@@ -328,13 +383,16 @@ class CaseRunner {
 };
 }  // namespace
 
-std::vector<std::string> RunCase(CaseFile* file, const ToolPaths& tools, bool rebase) {
+std::vector<std::string> RunCase(CaseFile* file, const ToolPaths& tools, bool rebase,
+                                 bool* skipped) {
   std::string root_template = (fs::temp_directory_path() / "golden-XXXXXX").string();
   if (!mkdtemp(root_template.data())) return {"case error: cannot create a temporary folder"};
   const fs::path root = root_template;
   std::vector<std::string> failures;
   try {
     failures = CaseRunner(tools, root, rebase).Run(file);
+  } catch (const CaseSkipped& skip) {
+    if (skipped != nullptr) *skipped = true;
   } catch (const std::exception& e) {
     failures.push_back(std::string("case error: ") + e.what());
   }

@@ -15,8 +15,14 @@ namespace golden {
 // Tool name ("vornak", "mavren") to the executable to copy.
 using ToolPaths = std::map<std::string, std::filesystem::path>;
 
+// The uid and gid of the unprivileged user that "RUN: user=nobody" runs a tool as.
+inline constexpr unsigned kUnprivilegedId = 65534;
+
 // Runs |file| and returns the mismatches found (empty when the case passes). With |rebase| the
-// expectations of |file| are replaced by what happened instead of being compared.
-std::vector<std::string> RunCase(CaseFile* file, const ToolPaths& tools, bool rebase);
+// expectations of |file| are replaced by what happened instead of being compared. A case that
+// runs a tool as another user needs root; without it the case is not run and |*skipped| (when
+// given) is set.
+std::vector<std::string> RunCase(CaseFile* file, const ToolPaths& tools, bool rebase,
+                                 bool* skipped = nullptr);
 
 }  // namespace golden

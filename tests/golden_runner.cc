@@ -12,6 +12,9 @@
 
 namespace fs = std::filesystem;
 
+// The exit status of a case that was not run; CTest counts it as skipped.
+constexpr int kSkipped = 77;
+
 int main(int argc, char** argv) {
   golden::ToolPaths tools;
   bool rebase = false;
@@ -42,7 +45,12 @@ int main(int argc, char** argv) {
   std::ostringstream text;
   text << in.rdbuf();
   golden::CaseFile file = golden::ParseCase(text.str());
-  std::vector<std::string> failures = golden::RunCase(&file, tools, rebase);
+  bool skipped = false;
+  std::vector<std::string> failures = golden::RunCase(&file, tools, rebase, &skipped);
+  if (skipped) {
+    std::cout << case_path << ": skipped: it runs a tool as another user, which needs root\n";
+    return kSkipped;
+  }
   if (rebase)
     std::ofstream(case_path, std::ios::binary | std::ios::trunc) << golden::FormatCase(file);
   for (const std::string& failure : failures) std::cout << failure << "\n";

@@ -14,9 +14,9 @@ namespace generator {
 
 struct Options {
   uint64_t seed = 1;
-  int missions = 4;                 // mission parts besides the main part
-  int instructions_per_part = 60;   // on average
-  int variables = 24;               // distinct global variables
+  int missions = 4;                // mission parts besides the main part
+  int instructions_per_part = 60;  // on average
+  int variables = 24;              // distinct global variables
   int local_objects = 6;
   int models = 6;
 };
@@ -28,13 +28,13 @@ struct TextFile {
 
 struct Project {
   std::vector<TextFile> files;
-  std::string opcode_file;     // path of the opcode definitions (also a valid "scm_asm.ini")
+  std::string opcode_file;  // path of the opcode definitions (also a valid "scm_asm.ini")
   std::string ide_file;
   std::string main_file;
   std::string mission_folder;  // without a trailing separator
   // The name the disassembler gives the main part (the text of its first PART_NAME).
   std::string main_part_name;
-  size_t source_bytes = 0;     // size of the main part and mission files
+  size_t source_bytes = 0;  // size of the main part and mission files
 };
 
 Project Generate(const Options& options);

@@ -36,7 +36,7 @@ CaseFile RoundTripCase(const generator::Options& options, const std::vector<std:
           {"[script]", "main_thread=" + project.main_file, "output=out.scm",
            "mission_dir=" + project.mission_folder});
   std::vector<std::string> settings = {"[settings]", "inputfile=*out.scm", "outputdir=*dis/",
-                                        "padvariables=1"};
+                                       "padvariables=1"};
   settings.insert(settings.end(), layout.begin(), layout.end());
   AddFile(&file, "mavren.ini", settings);
   AddFile(&file, "again.ini",
