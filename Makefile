@@ -1,12 +1,13 @@
 # Thin driver over CMake. `make test` builds and runs every test; `make example` builds and runs
-# the bundled example. SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer.
+# the bundled example; `make package` builds a Debian package in BUILD/package/. SANITIZE=1 builds
+# with AddressSanitizer and UndefinedBehaviorSanitizer.
 BUILD ?= build
 SANITIZE ?= 0
 JOBS ?= 2
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(if $(filter 1,$(SANITIZE)),Debug,Release) \
                -DENABLE_SANITIZERS=$(if $(filter 1,$(SANITIZE)),ON,OFF) -DWERROR=ON
 
-.PHONY: all build test example bench fuzz-smoke clean
+.PHONY: all build test example package bench fuzz-smoke clean
 
 all: build
 
@@ -19,6 +20,9 @@ test: build
 
 example: build
 	sh examples/run.sh $(BUILD)
+
+package: build
+	cmake --build $(BUILD) --target package
 
 # The benchmark of both tools against their targets (bench/README.md); BENCH_FLAGS=--quick for a
 # shorter run.
