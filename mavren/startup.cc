@@ -2,6 +2,8 @@
 // "Loading settings...", "Loading INI...", "Disassembling...".
 #include "mavren/startup.h"
 
+#include <optional>
+
 #include "mavren/files.h"
 #include "mavren/names.h"
 #include "mavren/settings.h"
@@ -26,9 +28,10 @@ class ProgressCloser {
 };
 
 // The settings file and the overrides of |options|. Without a settings file every setting has
-// its default, and "*" stands for the program folder.
+// its default, and "*" stands for the program folder. |settings_path| is set to the file read, or
+// to none.
 DisSettings LoadSettings(const Options& options, const RunContext& context,
-                         std::string* settings_path) {
+                         std::optional<std::string>* settings_path) {
   ConfigFile file;
   if (options.config.empty()) {
     file = FindConfigFile("mavren.ini", context.program_folder, context.environment);
@@ -36,7 +39,7 @@ DisSettings LoadSettings(const Options& options, const RunContext& context,
     file.path = options.config;
     file.found = true;  // named on purpose, so it must be there
   }
-  *settings_path = file.path;
+  if (file.found) *settings_path = file.path;
   const FileBytes ini = file.found ? ReadWholeFile(file.path, "settings file") : FileBytes();
   const std::string star_folder =
       file.found ? std::string(platform::FolderPart(file.path)) : context.program_folder;
@@ -77,7 +80,7 @@ void RunMavren(const Options& options, const RunContext& context) {
   progress.SetValue(0);
 
   progress.SetStatus("Loading settings...");
-  std::string settings_path;
+  std::optional<std::string> settings_path;
   const DisSettings settings = LoadSettings(options, context, &settings_path);
 
   progress.SetStatus("Loading INI...");
@@ -85,7 +88,10 @@ void RunMavren(const Options& options, const RunContext& context) {
 
   progress.SetStatus("Disassembling...");
   if (settings.input_file.empty()) {
-    throw platform::Error(settings_path + ": no input file: the setting inputfile is empty");
+    if (!settings_path) {
+      throw platform::Error("no input file: name the compiled file on the command line");
+    }
+    throw platform::Error(*settings_path + ": no input file: the setting inputfile is empty");
   }
   const FileBytes input = ReadWholeFile(settings.input_file, "input file");
   PartFileRules rules;
