@@ -65,7 +65,8 @@ void PrintBanner(platform::Console& console) {
 // error stream and the run ends with status 1. A run told to keep no result file writes nothing.
 class BuildLog {
  public:
-  enum class Place { kNone, kGiven, kStateFolder };
+  // No result file; a file at a path; a file in the state folder, which is made as needed.
+  enum class Place { kNone, kFile, kStateFolder };
 
   BuildLog(Place place, std::string path, std::FILE* err)
       : place_(place), path_(std::move(path)), err_(err) {}
@@ -108,10 +109,10 @@ class BuildLog {
 BuildLog ResultFile(const Options& options, const ToolConfigSource& config,
                     const RunContext& context) {
   if (options.no_log) return BuildLog(BuildLog::Place::kNone, "", context.err);
-  if (!options.log.empty()) return BuildLog(BuildLog::Place::kGiven, options.log, context.err);
+  if (!options.log.empty()) return BuildLog(BuildLog::Place::kFile, options.log, context.err);
   const std::optional<std::string> path =
       DefaultResultFile(config, context.program_path, context.environment);
-  return BuildLog(config.beside_program ? BuildLog::Place::kGiven : BuildLog::Place::kStateFolder,
+  return BuildLog(config.beside_program ? BuildLog::Place::kFile : BuildLog::Place::kStateFolder,
                   path.value_or(""), context.err);
 }
 

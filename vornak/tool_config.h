@@ -24,8 +24,9 @@ struct ToolConfigSource {
   std::vector<std::string> searched;  // every place looked at, in order; empty for --config
 };
 
-// The configuration for a program at |program_path|; |explicit_path| is --config (empty to
-// search).
+// The configuration for the vornak executable at |program_path|; |explicit_path| is --config
+// (empty to search). Another program passes the path vornak has beside it (its own folder and
+// "vornak"), so that a tool folder's vornak.ini serves it too.
 ToolConfigSource FindToolConfig(std::string_view explicit_path, const std::string& program_path,
                                 const platform::Environment& env);
 
