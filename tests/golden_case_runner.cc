@@ -142,6 +142,20 @@ class CaseRunner {
       GiveToUnprivilegedUser(path);
     } else if (d->name == "ENV") {
       SetVariable(d->argument);
+    } else if (d->name == "FIFO") {
+      fs::create_directories(path.parent_path());
+      if (mkfifo(path.c_str(), 0644) != 0)
+        throw std::runtime_error("cannot make FIFO " + d->argument);
+    } else if (d->name == "LINK" || d->name == "HARDLINK") {
+      std::vector<std::string> names = SplitArguments(d->argument);
+      if (names.size() != 2) throw std::runtime_error(d->name + " needs two paths");
+      const fs::path link = folder_ / names[0];
+      fs::create_directories(link.parent_path());
+      if (d->name == "LINK") {
+        fs::create_symlink(names[1], link);  // the target as written, relative to the link
+      } else {
+        fs::create_hard_link(folder_ / names[1], link);
+      }
     } else if (d->name == "RUN") {
       RunTool(*d, ExpectedStatus(all, index));
     } else if (d->name == "STATUS") {
