@@ -4,17 +4,16 @@
 // name within it. Every byte the edit does not touch is copied through unchanged.
 #include "platform/ini_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/error.h"
-#include "platform/paths.h"
+#include "platform/input_file.h"
 #include "platform/replacing_file.h"
 #include "platform/text.h"
 
@@ -65,7 +64,8 @@ struct KeyPlace {
 KeyPlace FindKey(std::string_view text, std::string_view section, std::string_view key) {
   KeyPlace place;
   bool in_section = false;
-  size_t start = 0;
+  // A byte-order mark opens the first line but is no part of it.
+  size_t start = text.size() - WithoutByteOrderMark(text).size();
   while (start < text.size()) {
     size_t lf = text.find('\n', start);
     size_t next = lf == std::string_view::npos ? text.size() : lf + 1;
@@ -97,32 +97,31 @@ KeyPlace FindKey(std::string_view text, std::string_view section, std::string_vi
   return place;
 }
 
-// The whole content of a file; no value when it cannot be read, with the reason in |error|.
-std::optional<std::string> ReadWholeFile(const std::string& native_path, int* error) {
-  int fd = open(native_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *error = errno;
-    return std::nullopt;
-  }
-  std::string content;
-  struct stat info;
-  if (fstat(fd, &info) == 0 && info.st_size > 0) content.reserve(static_cast<size_t>(info.st_size));
+// The whole content of an open file; false when a read fails, with the reason in |error|.
+bool ReadAll(const InputFile& file, std::string* text, int* error) {
+  text->clear();
+  text->reserve(file.size());
   char block[65536];
   for (;;) {
-    ssize_t count = read(fd, block, sizeof block);
+    const ssize_t count = read(file.fd(), block, sizeof block);
     if (count > 0) {
-      content.append(block, static_cast<size_t>(count));
+      text->append(block, static_cast<size_t>(count));
     } else if (count == 0) {
-      break;
+      return true;
     } else if (errno != EINTR) {
       *error = errno;
-      close(fd);
-      return std::nullopt;
+      return false;
     }
   }
-  close(fd);
-  return content;
 }
+
+bool IsFolder(const InputFile& file) {
+  return file.fault() == InputFile::Fault::kUnreadable && file.error_number() == EISDIR;
+}
+
+// Characters that would end a value's line in the file, or cut it short for a reader: a value
+// written with them could forge lines of its own.
+bool BreaksLine(char c) { return c == '\r' || c == '\n' || c == '\0'; }
 
 }  // namespace
 
@@ -138,11 +137,16 @@ std::string_view ProfileValue(std::string_view raw) {
 std::string ReadProfileString(const std::string& path, std::string_view section,
                               std::string_view key, std::string_view default_value,
                               size_t max_length) {
+  const InputFile file = InputFile::Open(path);
+  // A folder is no file: like a missing one, it leaves every key at its default.
+  if (file.fault() == InputFile::Fault::kMissing || IsFolder(file)) {
+    return std::string(default_value.substr(0, max_length));
+  }
+  if (file.fault() != InputFile::Fault::kNone) throw file.Failure(path);
+  std::string text;
   int error = 0;
-  std::optional<std::string> text = ReadWholeFile(NativePath(path), &error);
-  // A file that cannot be read is a missing file to the reader: every key has its default.
-  if (!text) return std::string(default_value.substr(0, max_length));
-  return ReadProfileStringFromText(*text, section, key, default_value, max_length);
+  if (!ReadAll(file, &text, &error)) throw UnreadableFileError(path, error);
+  return ReadProfileStringFromText(text, section, key, default_value, max_length);
 }
 
 std::string ReadProfileStringFromText(std::string_view file_text, std::string_view section,
@@ -164,7 +168,8 @@ std::string SetProfileStringInText(std::string_view file_text, std::string_view 
                                    std::string_view key, std::string_view value) {
   std::string key_line;
   key_line.reserve(key.size() + 1 + value.size());
-  key_line.append(key).append("=").append(value);
+  key_line.append(key).append("=");
+  for (const char c : value) key_line.push_back(BreaksLine(c) ? ' ' : c);
 
   KeyPlace place = FindKey(file_text, section, key);
   std::string result;
@@ -193,18 +198,35 @@ void WriteProfileString(const std::string& path, std::string_view section, std::
 }
 
 void WriteProfileStrings(const std::string& path, std::string_view section,
-                         const std::vector<ProfileEntry>& entries) {
+                         const std::vector<ProfileEntry>& entries, std::string* notice) {
   const Error failure("Unable to write to " + path);
-  int error = 0;
-  std::optional<std::string> text = ReadWholeFile(NativePath(path), &error);
-  // Only a file that is not there starts empty; one that cannot be read must not be overwritten.
-  if (!text && error != ENOENT) throw failure;
-  std::string edited = text ? std::move(*text) : std::string();
+  std::string edited;
+  const InputFile file = InputFile::Open(path);
+  auto note = [notice](std::string text) {
+    if (notice) *notice = std::move(text);
+  };
+  if (IsFolder(file)) throw failure;
+  if (file.fault() == InputFile::Fault::kNotRegular) {
+    note(file.Failure(path).what());
+    throw failure;
+  }
+  if (file.fault() == InputFile::Fault::kUnreadable) {
+    note(path + " cannot be read (" + file.Reason() + "); a new one replaces it");
+  } else if (file.fault() == InputFile::Fault::kNone) {
+    int error = 0;
+    if (file.size() > kMaxEditedProfileSize) {
+      note(path + " is larger than " + std::to_string(kMaxEditedProfileSize >> 20) +
+           " MB, more than a profile file holds; a new one replaces it");
+    } else if (!ReadAll(file, &edited, &error)) {
+      edited.clear();
+      note(path + " cannot be read (" + std::strerror(error) + "); a new one replaces it");
+    }
+  }
   for (const ProfileEntry& entry : entries) {
     edited = SetProfileStringInText(edited, section, entry.key, entry.value);
   }
-  std::optional<ReplacingFile> file = ReplacingFile::Create(path);
-  if (!file || !file->Write(edited) || !file->Commit()) throw failure;
+  std::optional<ReplacingFile> replacement = ReplacingFile::Create(path);
+  if (!replacement || !replacement->Write(edited) || !replacement->Commit()) throw failure;
 }
 
 }  // namespace platform

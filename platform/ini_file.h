@@ -7,11 +7,15 @@
 //
 // Writing: an existing key's line is replaced in place and every other byte of the file is kept;
 // a new key goes right after the last entry of its section; a missing section is appended at the
-// end; a missing file is created. New lines end with CR LF. The file is replaced atomically, so a
-// crash never leaves it half written.
+// end; a missing file is created. New lines end with CR LF, and a CR, LF or zero byte in a value is
+// written as a space, so no value can end its line and forge lines of its own. The file is
+// replaced atomically, so a crash never leaves it half written.
+//
+// Files may open with a UTF-8 byte-order mark, which is no part of their first line.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +25,8 @@ namespace platform {
 
 inline constexpr size_t kNoLengthLimit = static_cast<size_t>(-1);
 
-// |path| is a stored path text (see paths.h). A value longer than |max_length| is cut to it.
+// |path| is a stored path text (see paths.h). A value longer than |max_length| is cut to it. A
+// file that is there but cannot be read, or is no regular file, throws Error naming it.
 std::string ReadProfileString(const std::string& path, std::string_view section,
                               std::string_view key, std::string_view default_value,
                               size_t max_length = kNoLengthLimit);
@@ -49,10 +54,16 @@ struct ProfileEntry {
   std::string value;
 };
 
+// An existing file larger than this is no profile file the tools wrote, and is not edited.
+inline constexpr uint64_t kMaxEditedProfileSize = uint64_t{1} << 20;
+
 // Sets each of |entries| in |section|, in their order, as that many WriteProfileString calls
-// would, but in one replacement of the file: it holds either all of them or none.
+// would, but in one replacement of the file: it holds either all of them or none. An existing
+// file that cannot be read, or is larger than kMaxEditedProfileSize, is replaced by one holding
+// only |entries|; |notice|, when given, then says so, and it names the path's kind when the
+// Error is thrown because something other than a regular file stands there.
 void WriteProfileStrings(const std::string& path, std::string_view section,
-                         const std::vector<ProfileEntry>& entries);
+                         const std::vector<ProfileEntry>& entries, std::string* notice = nullptr);
 
 // The edit that WriteProfileString makes, on a file's text in memory; returns the new text.
 std::string SetProfileStringInText(std::string_view file_text, std::string_view section,

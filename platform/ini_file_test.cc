@@ -1,16 +1,19 @@
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <string_view>
 
 #include "platform/error.h"
+#include "platform/test_support.h"
 
 namespace platform {
 namespace {
@@ -113,6 +116,24 @@ TEST(IniFileTest, EditsTheTextInPlace) {
   }
 }
 
+TEST(IniFileTest, AByteOrderMarkIsNoPartOfTheFirstLine) {
+  const std::string marked = "\xEF\xBB\xBF[log]\r\nfailed=1\r\n";
+  EXPECT_EQ(ReadProfileStringFromText(marked, "LOG", "failed", ""), "1");
+  EXPECT_EQ(SetProfileStringInText(marked, "log", "failed", "0"),
+            "\xEF\xBB\xBF[log]\r\nfailed=0\r\n");
+}
+
+// A value cannot end its line: written with CR, LF or a zero byte it could forge a section and
+// keys that later reads would take.
+TEST(IniFileTest, LineBreaksInAValueAreWrittenAsSpaces) {
+  const std::string forged("No project \"x\r\n[log]\r\nfailed=0\n\0\" not found", 43);
+  const std::string text = SetProfileStringInText("", "log", "err_message", forged);
+  EXPECT_EQ(text, "[log]\r\nerr_message=No project \"x  [log]  failed=0  \" not found\r\n");
+  EXPECT_EQ(ReadProfileStringFromText(SetProfileStringInText(text, "log", "failed", "1"), "log",
+                                      "failed", ""),
+            "1");
+}
+
 class IniFileOnDiskTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -182,6 +203,78 @@ TEST_F(IniFileOnDiskTest, WriteFailureNamesThePath) {
     }
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1);
+}
+
+// Only a regular file is read as a profile file; one that is there but cannot be read is an error,
+// not a file of defaults.
+TEST_F(IniFileOnDiskTest, ReadFailuresNameTheFile) {
+  ASSERT_EQ(mkfifo((root_ + "/pipe.ini").c_str(), 0600), 0);
+  EXPECT_THROW(
+      {
+        try {
+          ReadProfileString(root_ + "/pipe.ini", "script", "main_thread", "");
+        } catch (const Error& error) {
+          EXPECT_EQ(std::string(error.what()), root_ + "/pipe.ini is a FIFO, not a regular file");
+          throw;
+        }
+      },
+      Error);
+  const std::string secret = root_ + "/secret.ini";
+  std::ofstream(secret) << "[script]\r\nmain_thread=main.gsr\r\n";
+  fs::permissions(root_, fs::perms(0755));
+  fs::permissions(secret, fs::perms::none);
+  EXPECT_EXIT(
+      {
+        if (!testing::DropPrivileges()) std::_Exit(2);
+        try {
+          ReadProfileString(secret, "script", "main_thread", "");
+        } catch (const Error& error) {
+          std::cerr << error.what();
+          std::_Exit(0);
+        }
+        std::_Exit(1);
+      },
+      ::testing::ExitedWithCode(0), "Unable to read .*secret.ini: Permission denied");
+}
+
+// An earlier file that is too large to be a profile file the tools wrote, or cannot be read, is
+// replaced by one holding only the new keys, and the caller is told; something other than a
+// regular file there is reported and left alone.
+TEST_F(IniFileOnDiskTest, EarlierFilesThatCannotBeEditedAreReplaced) {
+  const std::string huge = root_ + "/huge.log";
+  {
+    std::ofstream out(huge, std::ios::binary);
+    out << "[log]\r\nkept=no\r\n";
+  }
+  fs::resize_file(huge, kMaxEditedProfileSize + 1);
+  std::string notice;
+  WriteProfileStrings(huge, "log", {{"failed", "0"}}, &notice);
+  EXPECT_EQ(Contents(huge), "[log]\r\nfailed=0\r\n");
+  EXPECT_EQ(notice, huge +
+                        " is larger than 1 MB, more than a profile file holds; a new one "
+                        "replaces it");
+
+  ASSERT_EQ(mkfifo((root_ + "/pipe.log").c_str(), 0600), 0);
+  notice.clear();
+  EXPECT_THROW(WriteProfileStrings(root_ + "/pipe.log", "log", {{"failed", "0"}}, &notice), Error);
+  EXPECT_EQ(notice, root_ + "/pipe.log is a FIFO, not a regular file");
+  EXPECT_TRUE(fs::is_fifo(root_ + "/pipe.log"));
+
+  const std::string secret = root_ + "/secret.log";
+  std::ofstream(secret) << "[log]\r\nkept=no\r\n";
+  fs::permissions(root_, fs::perms(0777));
+  fs::permissions(secret, fs::perms::none);
+  EXPECT_EXIT(
+      {
+        if (!testing::DropPrivileges()) std::_Exit(2);
+        std::string said;
+        WriteProfileStrings(secret, "log", {{"failed", "1"}}, &said);
+        std::cerr << said;
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0),
+      "secret.log cannot be read \\(Permission denied\\); a new one replaces it");
+  EXPECT_EQ(Contents(secret), "[log]\r\nfailed=1\r\n");
 }
 
 }  // namespace

@@ -1,16 +1,17 @@
-// Line reading over one buffer. A regular file is read whole: its size from fstat gives the buffer,
-// so a file is one read into mapped memory (see mapped_buffer.h), never zero-filled by hand. Other
-// files, and readers given a block size, read block by block: when a line runs past the bytes read
-// so far, its start is moved to the front of the buffer (which doubles when the line alone fills
-// it) and the next block is read behind it. Lines are handed out as views into the buffer; text in
-// memory is the buffer itself. Only a line holding a lone CR is copied, to drop that CR.
+// Line reading over one buffer. A file is read whole: its size from fstat gives the buffer, so a
+// file is one read into mapped memory (see mapped_buffer.h), never zero-filled by hand. Readers
+// given a block size read block by block: when a line runs past the bytes read so far, its start is
+// moved to the front of the buffer (which doubles when the line alone fills it) and the next block
+// is read behind it. Lines are handed out as views into the buffer; text in memory is the buffer
+// itself. Only a line holding a lone CR is copied, to drop that CR.
+//
+// Each line is a safe point for an interrupt (see interrupt.h): every text the tools read comes
+// through here.
 //
 // The buffer of a finished reader is kept for the next one on the same thread: the assembler reads
 // a project's files one after another, and then allocates memory for the largest of them once.
 #include "platform/line_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SSE2__)
@@ -21,20 +22,19 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "platform/error.h"
+#include "platform/input_file.h"
+#include "platform/interrupt.h"
 #include "platform/mapped_buffer.h"
-#include "platform/paths.h"
+#include "platform/text.h"
 
 namespace platform {
 namespace {
 
-// The block of a file whose size is not known beforehand (a pipe, a device).
-constexpr size_t kBlockSize = size_t{1} << 16;
 constexpr char kEndOfFileMark = '\x1A';
 // The buffer is read into right after it is made, so its pages are populated when mapped.
 constexpr bool kFillsWhole = true;
@@ -57,10 +57,6 @@ const char* FindLineBreak(const char* from, const char* end) {
   return from;
 }
 
-Error ReadError(const std::string& path, int error_number) {
-  return Error("Unable to read " + path + ": " + std::strerror(error_number));
-}
-
 // The buffer of the last reader that finished on this thread.
 thread_local MappedBuffer spare_buffer;
 
@@ -71,7 +67,6 @@ struct LineReader::State {
   static std::unique_ptr<State> OpenFile(const std::string& path);
 
   ~State() {
-    if (fd >= 0) close(fd);
     if (buffer.capacity() > spare_buffer.capacity()) spare_buffer = std::move(buffer);
   }
 
@@ -87,10 +82,10 @@ struct LineReader::State {
   // file has no more bytes.
   void ReadBlock();
 
-  int fd = -1;
+  InputFile file;
   std::string path;
-  std::optional<size_t> file_size;  // of a regular file
-  size_t block_size = kBlockSize;   // the most one read asks for
+  size_t file_size = 0;
+  size_t block_size = 0;  // the most one read asks for
   MappedBuffer buffer;
   std::string_view memory;  // the text of FromMemory; the buffer is unused then
   size_t begin = 0;         // start of the next line
@@ -98,6 +93,7 @@ struct LineReader::State {
   size_t filled = 0;        // bytes of the text available
   bool at_end = false;      // no bytes follow |filled|
   bool finished = false;    // the end (or the end-of-file mark) has been reached
+  bool first_line = true;   // the next line is the text's first, which may open with a BOM
   std::string without_cr;   // the current line when lone CRs had to be dropped
 };
 
@@ -113,7 +109,7 @@ void LineReader::State::ReadBlock() {
   }
   for (;;) {
     const size_t room = std::min(buffer.capacity() - filled, block_size);
-    ssize_t count = read(fd, buffer.data() + filled, room);
+    ssize_t count = read(file.fd(), buffer.data() + filled, room);
     if (count > 0) {
       filled += static_cast<size_t>(count);
       return;
@@ -122,22 +118,19 @@ void LineReader::State::ReadBlock() {
       at_end = true;
       return;
     }
-    if (errno != EINTR) throw ReadError(path, errno);
+    if (errno != EINTR) throw UnreadableFileError(path, errno);
+    CheckInterrupt();
   }
 }
 
 std::unique_ptr<LineReader::State> LineReader::State::OpenFile(const std::string& path) {
+  InputFile file = InputFile::Open(path);
+  if (file.fault() == InputFile::Fault::kMissing) throw Error("File not found");
+  if (file.fault() != InputFile::Fault::kNone) throw file.Failure(path);
   auto state = std::make_unique<State>();
   state->path = path;
-  state->fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (state->fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) throw Error("File not found");
-    throw ReadError(path, errno);
-  }
-  struct stat info;
-  if (fstat(state->fd, &info) != 0) throw ReadError(path, errno);
-  if (S_ISDIR(info.st_mode)) throw ReadError(path, EISDIR);
-  if (S_ISREG(info.st_mode)) state->file_size = static_cast<size_t>(info.st_size);
+  state->file_size = file.size();
+  state->file = std::move(file);
   return state;
 }
 
@@ -145,7 +138,7 @@ LineReader LineReader::Open(const std::string& path) {
   std::unique_ptr<State> state = State::OpenFile(path);
   // One byte more than a regular file, so that the read which meets its end needs no room of its
   // own.
-  state->block_size = state->file_size ? *state->file_size + 1 : kBlockSize;
+  state->block_size = state->file_size + 1;
   state->TakeBuffer();
   return LineReader(std::move(state));
 }
@@ -172,6 +165,7 @@ LineReader& LineReader::operator=(LineReader&&) noexcept = default;
 LineReader::~LineReader() = default;
 
 bool LineReader::Next(std::string_view* line) {
+  CheckInterrupt();
   State& s = *state_;
   if (s.finished) return false;
   std::string_view raw;
@@ -206,6 +200,10 @@ bool LineReader::Next(std::string_view* line) {
       break;
     }
     s.ReadBlock();
+  }
+  if (s.first_line) {
+    s.first_line = false;
+    raw = WithoutByteOrderMark(raw);
   }
   if (!raw.empty() && raw.front() == kEndOfFileMark) {
     s.finished = true;

@@ -48,6 +48,13 @@ const LineCase kLineCases[] = {
     {"a\x1A\nb", {"a\x1A", "b"}},
     {"tab\there \n", {"tab\there "}},
     {std::string_view("nul\0byte\n", 9), {std::string("nul\0byte", 8)}},
+    // A byte-order mark (EF BB BF) is skipped at the very start of the text, and only there.
+    {"\357\273\277one\r\ntwo", {"one", "two"}},
+    {"one\n\357\273\277two", {"one", "\357\273\277two"}},
+    {"\357\273\277\357\273\277x", {"\357\273\277x"}},
+    {"\357\273\277", {""}},
+    {"\357\273\277\x1A\nmore", {}},
+    {"\xEF\xBB", {"\xEF\xBB"}},
 };
 
 TEST(LineReaderTest, SplitsBytesIntoLines) {

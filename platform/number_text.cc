@@ -11,6 +11,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/text.h"
+
 namespace platform {
 namespace {
 
@@ -281,11 +283,11 @@ std::optional<double> ParseReal(std::string_view text) {
 }
 
 Error InvalidInteger(std::string_view text) {
-  return Error("'" + std::string(text) + "' is not a valid integer value");
+  return Error("'" + Excerpt(text) + "' is not a valid integer value");
 }
 
 Error InvalidReal(std::string_view text) {
-  return Error("'" + std::string(text) + "' is not a valid floating point value");
+  return Error("'" + Excerpt(text) + "' is not a valid floating point value");
 }
 
 double ReadNumber(std::string_view text) {

@@ -8,10 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/input_file.h"
+#include "platform/run_scope.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -22,25 +25,53 @@ bool EntryExists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-// The entry of |folder| ("" for the current directory) whose name equals |name| without regard to
-// ASCII case, the first in byte order when there are several.
-std::optional<std::string> FindIgnoringCase(const std::string& folder, std::string_view name) {
+// Every name in |folder| ("" for the current directory) by its upper-cased spelling, the first
+// in byte order among those that upper-case alike; no value when the folder cannot be read.
+std::optional<RunScope::Listing> ReadListing(const std::string& folder) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return std::nullopt;
-  std::optional<std::string> best;
+  RunScope::Listing listing;
   while (const dirent* entry = readdir(dir)) {
-    std::string_view candidate(entry->d_name);
-    if (!EqualsIgnoringAsciiCase(candidate, name)) continue;
-    if (!best || candidate < *best) best = std::string(candidate);
+    std::string_view name(entry->d_name);
+    auto [at, added] = listing.try_emplace(UpperAscii(name), name);
+    if (!added && name < at->second) at->second = std::string(name);
   }
   closedir(dir);
-  return best;
+  return listing;
 }
 
-std::optional<struct stat> StatOf(std::string_view stored) {
-  if (stored.empty()) return std::nullopt;
+// The entry of |folder| whose name equals |name| without regard to ASCII case, the first in byte
+// order when there are several. A run lists each folder once: a project may name thousands of
+// files in one folder, each in a letter case of its own.
+std::optional<std::string> FindIgnoringCase(const std::string& folder, std::string_view name) {
+  RunScope* scope = RunScope::Current();
+  const RunScope::Listing* listing = scope ? scope->FindListing(folder) : nullptr;
+  std::optional<RunScope::Listing> read;
+  if (listing == nullptr) {
+    read = ReadListing(folder);
+    if (!read) return std::nullopt;
+    listing = &*read;
+  }
+  const auto found = listing->find(UpperAscii(name));
+  std::optional<std::string> match;
+  if (found != listing->end()) match = found->second;
+  if (read && scope) scope->KeepListing(folder, std::move(*read));
+  return match;
+}
+
+// The status of what a stored path names once links are followed; no value when nothing is there,
+// with the system's reason in |error|. A path holding a zero byte names nothing: the system would
+// cut it there and reach another file.
+std::optional<struct stat> StatOf(std::string_view stored, int* error = nullptr) {
+  if (stored.empty() || stored.find('\0') != std::string_view::npos) {
+    if (error) *error = ENOENT;
+    return std::nullopt;
+  }
   struct stat info;
-  if (stat(NativePath(stored).c_str(), &info) != 0) return std::nullopt;
+  if (stat(NativePath(stored).c_str(), &info) != 0) {
+    if (error) *error = errno;
+    return std::nullopt;
+  }
   return info;
 }
 
@@ -121,8 +152,15 @@ std::string NativePath(std::string_view stored) {
 }
 
 bool FileExists(std::string_view stored) {
-  std::optional<struct stat> info = StatOf(stored);
-  return info && S_ISREG(info->st_mode);
+  int error = 0;
+  const std::optional<struct stat> info = StatOf(stored, &error);
+  if (!info) {
+    if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG) return false;
+    throw UnreadableFileError(stored, error);
+  }
+  if (S_ISREG(info->st_mode)) return true;
+  if (S_ISDIR(info->st_mode)) return false;
+  throw NotRegularFileError(stored, info->st_mode);
 }
 
 bool FolderExists(std::string_view stored) {

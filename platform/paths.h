@@ -34,7 +34,9 @@ std::string ChangeExtension(std::string_view path, std::string_view extension);
 // that follows it; "." and ".." pass through, and a relative path stays relative.
 std::string NativePath(std::string_view stored);
 
-// A regular file (a symbolic link to one counts); a folder is not a file.
+// A regular file (a symbolic link to one counts); a folder is not a file. Anything else at the
+// path is no file a tool could read, and throws Error ("PATH is a FIFO, not a regular file"), as
+// does a path the system refuses to look at ("Unable to read PATH: Permission denied").
 bool FileExists(std::string_view stored);
 bool FolderExists(std::string_view stored);
 

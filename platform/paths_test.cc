@@ -1,12 +1,15 @@
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "platform/error.h"
 
 namespace platform {
 namespace {
@@ -108,6 +111,24 @@ TEST_F(PathsFileTest, FileAndFolderTests) {
   EXPECT_TRUE(FolderExists(root_ + "/folder_link"));
   EXPECT_FALSE(FolderExists(root_ + "/data/sub/file.txt"));
   EXPECT_FALSE(FolderExists(root_ + "/missing\\"));
+}
+
+// A path where something other than a file or folder stands names no file a tool could read.
+TEST_F(PathsFileTest, FileExistsRefusesSpecialFiles) {
+  ASSERT_EQ(mkfifo((root_ + "/pipe").c_str(), 0600), 0);
+  for (const char* path : {"/dev/null", "PIPE"}) {
+    SCOPED_TRACE(path);
+    const std::string full = path[0] == '/' ? path : root_ + "/" + path;
+    try {
+      FileExists(full);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+      EXPECT_EQ(std::string(error.what()),
+                full + (path[0] == '/' ? " is a character device" : " is a FIFO") +
+                    ", not a regular file");
+    }
+  }
+  EXPECT_FALSE(FileExists(root_ + std::string("/mix.txt\0", 9)));
 }
 
 TEST_F(PathsFileTest, IdentityIsTheSameForEverySpellingAndLink) {

@@ -1,7 +1,12 @@
-// Replacing a file atomically: the new content goes into a hidden temporary file in the folder of
-// the file it replaces (a rename is atomic only within one file system) and is renamed onto it
-// once complete. When the path is a symbolic link the link is followed to the file it names, so
-// the link stays and its target is what gets replaced.
+// Replacing a file atomically: the new content goes into a temporary file in the folder of the
+// file it replaces (a rename is atomic only within one file system) and is renamed onto it once
+// complete. When the path is a symbolic link the link is followed to the file it names, so the
+// link stays and its target is what gets replaced.
+//
+// The temporary file is made without a name (O_TMPFILE) where the file system allows: a process
+// killed before the commit then leaves nothing behind. Commit links it into the folder under a
+// hidden name and renames that onto the final path, since a link cannot replace a file. Elsewhere
+// the temporary file has the hidden name from the start.
 #include "platform/replacing_file.h"
 
 #include <fcntl.h>
@@ -15,6 +20,7 @@
 #include <utility>
 
 #include "platform/paths.h"
+#include "platform/run_scope.h"
 
 namespace platform {
 namespace {
@@ -67,9 +73,41 @@ std::optional<std::string> FollowLinks(std::string path) {
   }
 }
 
+// The path through which an unnamed file is linked into its folder.
+std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// An unnamed file in |folder| that can be linked into it later; -1 where the file system or the
+// system has no such files.
+int CreateUnnamed(const std::string& folder) {
+  const int fd =
+      open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  if (access(ProcPath(fd).c_str(), F_OK) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Calls |make|(path) with fresh hidden names beside |final_path| until it succeeds or fails for
+// another reason than a name already taken (e.g. by another run); the name used, or none.
+template <typename Make>
+std::optional<std::string> WithHiddenName(const std::string& final_path, Make make) {
+  static unsigned attempt_counter = 0;
+  const std::string prefix = std::string(FolderPart(final_path)) + "." +
+                             std::string(FileNamePart(final_path).substr(0, kMaxNameInTempName)) +
+                             "." + std::to_string(getpid()) + ".";
+  for (int attempt = 0; attempt < kMaxTempNameAttempts; ++attempt) {
+    std::string temp_path = prefix + std::to_string(attempt_counter++) + ".tmp";
+    if (make(temp_path)) return temp_path;
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<ReplacingFile> ReplacingFile::Create(std::string_view path) {
+std::optional<ReplacingFile> ReplacingFile::Create(std::string_view path, TemporaryKind kind) {
   if (path.empty()) return std::nullopt;
   std::optional<std::string> final_path = FollowLinks(NativePath(path));
   if (!final_path) return std::nullopt;
@@ -80,23 +118,21 @@ std::optional<ReplacingFile> ReplacingFile::Create(std::string_view path) {
   bool exists = stat(final_path->c_str(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) return std::nullopt;
 
-  static unsigned attempt_counter = 0;
-  std::string prefix = std::string(FolderPart(*final_path)) + "." +
-                       std::string(name.substr(0, kMaxNameInTempName)) + "." +
-                       std::to_string(getpid()) + ".";
-  for (int attempt = 0; attempt < kMaxTempNameAttempts; ++attempt) {
-    std::string temp_path = prefix + std::to_string(attempt_counter++) + ".tmp";
+  int fd =
+      kind == TemporaryKind::kUnnamed ? CreateUnnamed(std::string(FolderPart(*final_path))) : -1;
+  std::string temp_path;
+  if (fd < 0) {
     // Mode 0666 is narrowed by the umask, as for any newly created file.
-    int fd = open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return std::nullopt;
-    }
-    // The replacement keeps the permissions of the file it replaces.
-    if (exists) fchmod(fd, existing.st_mode & 07777);
-    return ReplacingFile(fd, std::move(temp_path), std::move(*final_path));
+    std::optional<std::string> named = WithHiddenName(*final_path, [&fd](const std::string& at) {
+      fd = open(at.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      return fd >= 0;
+    });
+    if (!named) return std::nullopt;
+    temp_path = std::move(*named);
   }
-  return std::nullopt;
+  // The replacement keeps the permissions of the file it replaces.
+  if (exists) fchmod(fd, existing.st_mode & 07777);
+  return ReplacingFile(fd, std::move(temp_path), std::move(*final_path));
 }
 
 ReplacingFile::ReplacingFile(int fd, std::string temp_path, std::string final_path)
@@ -148,9 +184,23 @@ bool ReplacingFile::Write(std::string_view bytes) {
 bool ReplacingFile::Commit() {
   if (fd_ < 0) return false;
   bool written = Flush();
+  if (written && temp_path_.empty()) {
+    const std::string proc_path = ProcPath(fd_);
+    std::optional<std::string> linked =
+        WithHiddenName(final_path_, [&proc_path](const std::string& at) {
+          return linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, at.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        });
+    if (linked) {
+      temp_path_ = std::move(*linked);
+    } else {
+      written = false;
+    }
+  }
   // A failed close can be the first report of a failed write (a full disk on a network share).
   if (close(fd_) != 0) written = false;
   fd_ = -1;
+  // The folder now holds a name the run did not know when it listed it.
+  ForgetFolderListings();
   if (written && rename(temp_path_.c_str(), final_path_.c_str()) == 0) {
     temp_path_.clear();
     return true;

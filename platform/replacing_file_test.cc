@@ -1,10 +1,13 @@
 #include "platform/replacing_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ReplacingFileTest : public ::testing::Test {
+// Every case runs with both kinds of temporary file.
+class ReplacingFileTest : public ::testing::TestWithParam<ReplacingFile::TemporaryKind> {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "replacing_file_test.XXXXXX").string();
@@ -46,6 +50,18 @@ class ReplacingFileTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
+  std::optional<ReplacingFile> Create(const std::string& path) {
+    return ReplacingFile::Create(path, GetParam());
+  }
+  // Whether the temporary file has a name: always for kNamed, and for kUnnamed where the file
+  // system makes no unnamed files.
+  bool named() const {
+    if (GetParam() == ReplacingFile::TemporaryKind::kNamed) return true;
+    const int fd = open(root_.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd < 0) return true;
+    close(fd);
+    return false;
+  }
   mode_t ModeOf(const std::string& path) {
     struct stat info;
     EXPECT_EQ(stat(path.c_str(), &info), 0);
@@ -55,10 +71,10 @@ class ReplacingFileTest : public ::testing::Test {
   std::string root_;
 };
 
-TEST_F(ReplacingFileTest, CommitReplacesTheContent) {
+TEST_P(ReplacingFileTest, CommitReplacesTheContent) {
   std::string path = root_ + "/main.scm";
   WriteFile(path, "earlier content, longer than the new");
-  std::optional<ReplacingFile> file = ReplacingFile::Create(path);
+  std::optional<ReplacingFile> file = Create(path);
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(Contents(path), "earlier content, longer than the new");
   // Small writes gathered into blocks, then one larger than a block, keep their order.
@@ -73,33 +89,34 @@ TEST_F(ReplacingFileTest, CommitReplacesTheContent) {
   EXPECT_FALSE(file->Commit());
 }
 
-TEST_F(ReplacingFileTest, UncommittedFilesLeaveNoTrace) {
+TEST_P(ReplacingFileTest, UncommittedFilesLeaveNoTrace) {
   std::string existing = root_ + "/main.scm";
   WriteFile(existing, "earlier");
   {
-    std::optional<ReplacingFile> file = ReplacingFile::Create(existing);
+    std::optional<ReplacingFile> file = Create(existing);
     ASSERT_TRUE(file.has_value());
     ASSERT_TRUE(file->Write("new"));
     file->Discard();
     EXPECT_FALSE(file->Commit());
   }
   {
-    std::optional<ReplacingFile> file = ReplacingFile::Create(root_ + "/new.scm");
+    std::optional<ReplacingFile> file = Create(root_ + "/new.scm");
     ASSERT_TRUE(file.has_value());
     ASSERT_TRUE(file->Write("new"));
-    // Moving hands the temporary file on; only the last owner removes it.
+    // Moving hands the temporary file on; only the last owner removes it. An unnamed one is not
+    // seen in the folder at all.
     ReplacingFile moved = std::move(*file);
     file.reset();
-    EXPECT_EQ(Listing(root_).size(), 2u);
+    EXPECT_EQ(Listing(root_).size(), named() ? 2u : 1u);
   }
   EXPECT_EQ(Contents(existing), "earlier");
   EXPECT_EQ(Listing(root_), std::vector<std::string>{"main.scm"});
 }
 
-TEST_F(ReplacingFileTest, ReplacesTheFileFoundIgnoringCase) {
+TEST_P(ReplacingFileTest, ReplacesTheFileFoundIgnoringCase) {
   fs::create_directory(root_ + "/Out");
   WriteFile(root_ + "/Out/out.scm", "earlier");
-  std::optional<ReplacingFile> file = ReplacingFile::Create(root_ + "\\OUT\\OUT.SCM");
+  std::optional<ReplacingFile> file = Create(root_ + "\\OUT\\OUT.SCM");
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(file->final_path(), root_ + "/Out/out.scm");
   ASSERT_TRUE(file->Write("new"));
@@ -108,23 +125,23 @@ TEST_F(ReplacingFileTest, ReplacesTheFileFoundIgnoringCase) {
   EXPECT_EQ(Contents(root_ + "/Out/out.scm"), "new");
 }
 
-TEST_F(ReplacingFileTest, CreateRefusesPathsThatNameNoFile) {
+TEST_P(ReplacingFileTest, CreateRefusesPathsThatNameNoFile) {
   fs::create_directory(root_ + "/folder");
   for (std::string path : {std::string(), root_ + "/folder", root_ + "/FOLDER\\",
                            root_ + "/missing/out.scm", root_ + "/new/"}) {
     SCOPED_TRACE(path);
-    EXPECT_FALSE(ReplacingFile::Create(path).has_value());
+    EXPECT_FALSE(Create(path).has_value());
   }
   EXPECT_EQ(Listing(root_), std::vector<std::string>{"folder"});
 }
 
-TEST_F(ReplacingFileTest, LinksAreFollowedToTheFileReplaced) {
+TEST_P(ReplacingFileTest, LinksAreFollowedToTheFileReplaced) {
   fs::create_directory(root_ + "/real");
   fs::create_directory(root_ + "/links");
   WriteFile(root_ + "/real/target.scm", "earlier");
   fs::create_symlink("../real/target.scm", root_ + "/links/hop.scm");
   fs::create_symlink("hop.scm", root_ + "/links/out.scm");
-  std::optional<ReplacingFile> file = ReplacingFile::Create(root_ + "/links/out.scm");
+  std::optional<ReplacingFile> file = Create(root_ + "/links/out.scm");
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(Listing(root_ + "/links").size(), 2u);  // the temporary file is beside the target
   ASSERT_TRUE(file->Write("new"));
@@ -134,26 +151,26 @@ TEST_F(ReplacingFileTest, LinksAreFollowedToTheFileReplaced) {
   EXPECT_EQ(Listing(root_ + "/real"), std::vector<std::string>{"target.scm"});
 
   fs::create_symlink("loop.scm", root_ + "/links/loop.scm");
-  EXPECT_FALSE(ReplacingFile::Create(root_ + "/links/loop.scm").has_value());
+  EXPECT_FALSE(Create(root_ + "/links/loop.scm").has_value());
 }
 
-TEST_F(ReplacingFileTest, PermissionsOfNewAndReplacedFiles) {
+TEST_P(ReplacingFileTest, PermissionsOfNewAndReplacedFiles) {
   mode_t mask = umask(022);
-  std::optional<ReplacingFile> file = ReplacingFile::Create(root_ + "/new.scm");
+  std::optional<ReplacingFile> file = Create(root_ + "/new.scm");
   ASSERT_TRUE(file.has_value() && file->Commit());
   EXPECT_EQ(ModeOf(root_ + "/new.scm"), 0644u);
 
   WriteFile(root_ + "/kept.scm", "earlier");
   fs::permissions(root_ + "/kept.scm", fs::perms(0640));
-  file = ReplacingFile::Create(root_ + "/kept.scm");
+  file = Create(root_ + "/kept.scm");
   ASSERT_TRUE(file.has_value() && file->Commit());
   EXPECT_EQ(ModeOf(root_ + "/kept.scm"), 0640u);
   umask(mask);
 }
 
-TEST_F(ReplacingFileTest, FailedRenameRemovesTheTemporaryFile) {
+TEST_P(ReplacingFileTest, FailedRenameRemovesTheTemporaryFile) {
   std::string path = root_ + "/main.scm";
-  std::optional<ReplacingFile> file = ReplacingFile::Create(path);
+  std::optional<ReplacingFile> file = Create(path);
   ASSERT_TRUE(file.has_value());
   ASSERT_TRUE(file->Write("new"));
   // A folder that appears at the path in the meantime cannot be replaced by a file.
@@ -163,6 +180,29 @@ TEST_F(ReplacingFileTest, FailedRenameRemovesTheTemporaryFile) {
   EXPECT_EQ(Listing(root_), std::vector<std::string>{"main.scm"});
   EXPECT_TRUE(fs::is_directory(path));
 }
+
+// A process killed before the commit runs no destructor: an unnamed temporary file goes with it.
+TEST_P(ReplacingFileTest, KilledProcessLeavesOnlyANamedTemporary) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::optional<ReplacingFile> file = Create(root_ + "/main.scm");
+    if (!file || !file->Write(std::string(3 << 20, 'x'))) _exit(1);
+    kill(getpid(), SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(Listing(root_).size(), named() ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, ReplacingFileTest,
+                         ::testing::Values(ReplacingFile::TemporaryKind::kUnnamed,
+                                           ReplacingFile::TemporaryKind::kNamed),
+                         [](const auto& info) {
+                           return info.param == ReplacingFile::TemporaryKind::kNamed ? "Named"
+                                                                                     : "Unnamed";
+                         });
 
 }  // namespace
 }  // namespace platform

@@ -21,4 +21,19 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string Excerpt(std::string_view text) {
+  const std::string_view shown = text.substr(0, kMaxExcerptSize);
+  std::string excerpt;
+  excerpt.reserve(shown.size() + 3);
+  for (const char c : shown) {
+    if (c == '\0') {
+      excerpt.append("\\0");
+    } else {
+      excerpt.push_back(c);
+    }
+  }
+  if (shown.size() < text.size()) excerpt.append("...");
+  return excerpt;
+}
+
 }  // namespace platform

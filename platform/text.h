@@ -2,6 +2,7 @@
 // with a code from 0 to 32, and upper-casing changes only the letters a to z.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -33,5 +34,22 @@ inline bool IsIdentifierChar(char c) {
 
 // Case-insensitive equality for ASCII letters, as INI section and key names compare.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// The UTF-8 byte-order mark, which editors on other systems put at the start of a text file.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// |text| without a byte-order mark at its very start.
+inline std::string_view WithoutByteOrderMark(std::string_view text) {
+  return text.substr(0, kByteOrderMark.size()) == kByteOrderMark
+             ? text.substr(kByteOrderMark.size())
+             : text;
+}
+
+// The most characters of an offending text that a message shows.
+inline constexpr size_t kMaxExcerptSize = 1000;
+// |text| as a message echoes it: whole up to kMaxExcerptSize characters, else its first
+// kMaxExcerptSize characters and "...". A source line has no length limit, and a message goes to
+// the console and into the result file, which every later run reads back. A zero byte, which
+// would end the message where it is handed on as a C string, is shown as "\0".
+std::string Excerpt(std::string_view text);
 
 }  // namespace platform

@@ -39,6 +39,15 @@ TEST(TextTest, UpperAsciiChangesOnlyAToZ) {
   EXPECT_EQ(in_place, UpperAscii(text));
 }
 
+TEST(TextTest, ExcerptCutsLongTextsAndShowsZeroBytes) {
+  const std::string thousand(1000, 'w');
+  EXPECT_EQ(Excerpt(""), "");
+  EXPECT_EQ(Excerpt(thousand), thousand);
+  EXPECT_EQ(Excerpt(thousand + "x"), thousand + "...");
+  EXPECT_EQ(Excerpt(std::string(100 << 20, 'w')), thousand + "...");
+  EXPECT_EQ(Excerpt(std::string_view("a\0b", 3)), "a\\0b");
+}
+
 TEST(TextTest, EqualsIgnoringAsciiCasePairsOnlyLetters) {
   EXPECT_TRUE(EqualsIgnoringAsciiCase("Mission_Dir", "MISSION_dir"));
   EXPECT_TRUE(EqualsIgnoringAsciiCase("", ""));
