@@ -5,7 +5,9 @@
 #include "platform/error.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "platform/run_scope.h"
 #include "platform/text.h"
+#include "vornak/core/pipeline.h"
 
 namespace vornak {
 namespace {
@@ -117,6 +119,9 @@ void OpenProject(const Options& options, BuildState* state) {
 
   state->mission_folder = std::move(paths.mission_folder);
   state->part_list = {std::move(paths.main_source)};
+  // The main source is read next: an output that would replace it is refused now.
+  platform::NoteInput(platform::Trim(state->part_list[0]));
+  RefuseInputAsOutput(*state);
 }
 
 }  // namespace vornak

@@ -14,7 +14,9 @@
 #include "platform/console.h"
 #include "platform/error.h"
 #include "platform/ini_file.h"
+#include "platform/interrupt.h"
 #include "platform/paths.h"
+#include "platform/run_scope.h"
 #include "platform/ticks.h"
 #include "vornak/config.h"
 #include "vornak/core/pipeline.h"
@@ -68,8 +70,11 @@ class BuildLog {
   // No result file; a file at a path; a file in the state folder, which is made as needed.
   enum class Place { kNone, kFile, kStateFolder };
 
+  // The result file is an input of the run too: it is read back when it is written.
   BuildLog(Place place, std::string path, std::FILE* err)
-      : place_(place), path_(std::move(path)), err_(err) {}
+      : place_(place), path_(std::move(path)), err_(err) {
+    if (place_ != Place::kNone && !path_.empty()) platform::NoteInput(path_);
+  }
 
   void Set(std::string_view key, std::string_view value) {
     entries_.push_back({std::string(key), std::string(value)});
@@ -80,8 +85,12 @@ class BuildLog {
     Set("failed", "1");
   }
 
+  // An earlier file that cannot be read, or is no result file, is replaced by a fresh one; that is
+  // reported on the error stream too, but is no failure of the run.
   bool Write() {
     if (place_ == Place::kNone) return true;
+    std::string notice;
+    bool written = true;
     try {
       if (path_.empty()) {
         throw platform::Error(
@@ -91,12 +100,14 @@ class BuildLog {
       if (place_ == Place::kStateFolder) {
         platform::CreateFolders(platform::FolderPart(path_), 0700);
       }
-      platform::WriteProfileStrings(path_, "log", entries_);
-      return true;
+      platform::WriteProfileStrings(path_, "log", entries_, &notice);
     } catch (const platform::Error& error) {
-      std::fprintf(err_, "vornak: %s\n", error.what());
-      return false;
+      if (!notice.empty()) std::fprintf(err_, "vornak: %s\n", notice.c_str());
+      notice = error.what();
+      written = false;
     }
+    if (!notice.empty()) std::fprintf(err_, "vornak: %s\n", notice.c_str());
+    return written;
   }
 
  private:
@@ -176,15 +187,25 @@ int RunAssembler(const Options& options, const RunContext& context) {
       FindToolConfig(options.config, context.program_path, context.environment);
   platform::Console console(options.quiet ? nullptr : context.out);
   PrintBanner(console);
+  // Everything the run reads is remembered, so that the output replaces none of it; the program
+  // itself is one of those files.
+  platform::RunScope scope;
+  platform::NoteInput(context.program_path);
   BuildLog log = ResultFile(options, config, context);
   BuildState state;
   std::string failure;
 
+  // An interrupt stops the run like a failure, with a status of its own.
+  int interrupt_status = 0;
   bool started = false;
   try {
     InitialiseAssembler(config.path, options, &state);
     OpenProject(options, &state);
     started = true;
+  } catch (const platform::Interrupted& interrupt) {
+    interrupt_status = interrupt.exit_status();
+    failure = interrupt.what();
+    log.RecordFailure(failure);
   } catch (const std::exception& error) {
     failure = FailureMessage(error);
     console.Line("  Initialization failed: " + failure);
@@ -196,6 +217,10 @@ int RunAssembler(const Options& options, const RunContext& context) {
     const uint32_t start = platform::TickCount();
     try {
       success = CompileProject(&state, FileSources(), console);
+    } catch (const platform::Interrupted& interrupt) {
+      interrupt_status = interrupt.exit_status();
+      failure = interrupt.what();
+      log.RecordFailure(failure);
     } catch (const std::exception& error) {
       failure = FailureMessage(error);
       log.RecordFailure(failure);
@@ -218,6 +243,7 @@ int RunAssembler(const Options& options, const RunContext& context) {
   console.Line();
   console.Line();
   console.Flush();
+  if (interrupt_status != 0) return interrupt_status;
   return success && logged ? 0 : 1;
 }
 

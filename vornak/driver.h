@@ -22,7 +22,9 @@ struct RunContext {
 };
 
 // Runs one build. Returns the exit status: 0 after a successful build, 1 after any failure
-// (including a result file that cannot be written).
+// (including a result file that cannot be written), 128 + the signal's number after a build that
+// an interrupt stopped (see platform/interrupt.h), which the result file records as failed with
+// err_message "Interrupted".
 int RunAssembler(const Options& options, const RunContext& context);
 
 // Releases everything a build created; the temporary output file is removed unless a

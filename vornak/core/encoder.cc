@@ -9,7 +9,9 @@
 
 #include "platform/collation.h"
 #include "platform/error.h"
+#include "platform/interrupt.h"
 #include "platform/number_text.h"
+#include "platform/text.h"
 #include "vornak/core/scm_format.h"
 
 namespace vornak {
@@ -90,7 +92,7 @@ int32_t ObjectNumber(const Param& param, const EncodeContext& context) {
     name = objects.Spelling(param.value);
   }
   if (number < INT16_MIN || number > INT16_MAX) {
-    throw platform::Error("Object " + std::string(name) + " has the number " +
+    throw platform::Error("Object " + platform::Excerpt(name) + " has the number " +
                           std::to_string(number) + ", outside -32768..32767");
   }
   return static_cast<int32_t>(number);
@@ -99,13 +101,13 @@ int32_t ObjectNumber(const Param& param, const EncodeContext& context) {
 int32_t MissionNumber(const Param& param, const EncodeContext& context) {
   const int32_t number = (*context.mission_numbers)[param.value];
   if (number < 0) {
-    throw platform::Error(std::string(context.symbols->mission_names.Name(param.value)) +
+    throw platform::Error(platform::Excerpt(context.symbols->mission_names.Name(param.value)) +
                           " is not defined.");
   }
   return number;
 }
 
-std::string LabelText(const Param& param) { return "@" + std::string(param.text); }
+std::string LabelText(const Param& param) { return "@" + platform::Excerpt(param.text); }
 
 // The byte offset of a label named |name| in |part|, if the part defines one.
 std::optional<int32_t> LabelOffset(const ScriptPart& part, std::string_view name) {
@@ -235,6 +237,7 @@ char* WriteRecords(const EncodeContext& context, char* out, const char* end) {
   ByteWriter writer(out, end);
   RecordReader reader(records);
   for (TOpCode record; reader.Next(&record);) {
+    platform::CheckInterrupt();
     Encode(record, records, context, Pass::kWriting, writer);
   }
   return writer.at();

@@ -214,6 +214,7 @@ class InstructionBuilder::Scan {
     item_slot_ = slot;
     item_start_ = record_.size();
     long_string_ = {};
+    nul_string_ = {};
   }
   [[noreturn]] static void TooManyParameters() { throw platform::Error("Too many parameters"); }
   // Takes back the item written last.
@@ -234,9 +235,11 @@ class InstructionBuilder::Scan {
       known_size_ += size;
     }
   }
-  // The item written last is final: a string too long for its field makes its slot faulty.
+  // The item written last is final: a string too long for its field, or holding a zero byte,
+  // makes its slot faulty.
   void EndItem() {
     if (!long_string_.empty()) LongString();
+    if (!nul_string_.empty()) NulString();
   }
   // Slots turn out faulty in ascending order, so the first one noted is the one reported.
   void Fault(std::string message) {
@@ -246,8 +249,15 @@ class InstructionBuilder::Scan {
     Fault("Parameter " + std::to_string(slot + 1) + " is empty");
   }
   [[gnu::cold]] void LongString() {
-    Fault("String " + std::string(long_string_) + " is longer than " + std::to_string(kStringSize) +
-          " characters");
+    Fault("String " + platform::Excerpt(long_string_) + " is longer than " +
+          std::to_string(kStringSize) + " characters");
+  }
+
+  // The compiled file reads a string up to its first zero byte: one holding it would read back as
+  // another string.
+  [[gnu::cold]] void NulString() {
+    Fault("String " + platform::Excerpt(nul_string_) +
+          " holds a NUL byte, which the compiled file cannot keep");
   }
 
   void Identifier(ParamTag tag, uint32_t id) {
@@ -274,6 +284,7 @@ class InstructionBuilder::Scan {
   size_t item_start_ = 0;         // where that item starts in |record_|
   uint32_t item_size_ = 0;        // and its size
   std::string_view long_string_;  // that item, when it is a string too long for its field
+  std::string_view nul_string_;   // that item, when it is a string holding a zero byte
   uint64_t known_size_ = 0;       // of the items written whose size is known
   size_t unknown_items_ = 0;      // items written whose size is not known
   std::string fault_;             // the message for the first faulty slot
@@ -424,6 +435,7 @@ void InstructionBuilder::Scan::PlainItem(std::string_view text) {
     record_.Advance(at + characters.size());
     Written(kStringSize);
     if (characters.size() > kStringSize) long_string_ = text;
+    if (std::memchr(characters.data(), 0, characters.size()) != nullptr) nul_string_ = text;
   } else if (!StartsNumber(text[0])) {
     record_.Advance(PutTag(record_.Room(1), ParamTag::kUnknown));
     Written(kUnknownSize);
@@ -474,9 +486,10 @@ uint32_t InstructionBuilder::RegisterVariable(std::string_view name) {
   scratch_.assign("$").append(name);
   const platform::SortedNameList::Added added = symbols_.variables.Add(scratch_);
   if (added.is_new && symbols_.variables.size() > kMaxGlobalVariables) {
-    throw platform::Error("Too many global variables: " + scratch_ + " would be number " +
-                          std::to_string(kMaxGlobalVariables + 1) + ", and at most " +
-                          std::to_string(kMaxGlobalVariables) + " fit the 16-bit offsets");
+    throw platform::Error("Too many global variables: " + platform::Excerpt(scratch_) +
+                          " would be number " + std::to_string(kMaxGlobalVariables + 1) +
+                          ", and at most " + std::to_string(kMaxGlobalVariables) +
+                          " fit the 16-bit offsets");
   }
   symbols_.folded_variables.Intern(folded);
   symbols_.folded_variable_ids.push_back(added.id);
@@ -492,8 +505,14 @@ uint32_t InstructionBuilder::RegisterObject(std::string_view name) {
     object = {true, *model};
   } else {
     if (name.size() > kObjectNameSize) {
-      throw platform::Error("Local object name " + std::string(upper.substr(1)) +
+      throw platform::Error("Local object name " + platform::Excerpt(upper.substr(1)) +
                             " is longer than " + std::to_string(kObjectNameSize) + " characters");
+    }
+    // The compiled file holds the name up to its first zero byte: two names that differ only
+    // after one would read back as the same object.
+    if (name.find('\0') != std::string_view::npos) {
+      throw platform::Error("Local object name " + platform::Excerpt(upper.substr(1)) +
+                            " holds a NUL byte, which the compiled file cannot keep");
     }
     object = {false, symbols_.local_objects.Add(upper).id};
   }

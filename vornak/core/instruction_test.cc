@@ -194,6 +194,37 @@ TEST_F(InstructionTest, RefusesTextsThatFitNoSlotsWithAMessage) {
   }
 }
 
+// The compiled file keeps a string or a local object's name up to its first zero byte: one that
+// holds a zero byte would read back as another.
+TEST_F(InstructionTest, RefusesZeroBytesInStringsAndObjectNames) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {" \"a\0b\""s, "String \"a\\0b\" holds a NUL byte, which the compiled file cannot keep"},
+      {" \"a\0b\", \"ok\""s,
+       "String \"a\\0b\" holds a NUL byte, which the compiled file cannot keep"},
+      {" \"a\0b\" $V"s, "no failure"},  // a later item of the slot replaces it
+      {" %CRATE\0X"s,
+       "Local object name CRATE\\0X holds a NUL byte, which the compiled file cannot keep"},
+      {" \"ab\"\0"s, "no failure"},  // the zero byte ends the item, as any control character
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Failure(c.text.find(',') == std::string::npos ? kOne : kTwo, c.text), c.message);
+  }
+}
+
+// An offending text is shown cut: a source line has no length limit.
+TEST_F(InstructionTest, LongTextsInMessagesAreCut) {
+  EXPECT_EQ(Failure(kOne, " \"" + std::string(5000, 's') + "\""),
+            "String \"" + std::string(999, 's') + "... is longer than 8 characters");
+  EXPECT_EQ(Failure(kOne, " %" + std::string(5000, 'o')),
+            "Local object name " + std::string(1000, 'O') + "... is longer than 24 characters");
+}
+
 TEST_F(InstructionTest, RefusesTheGlobalVariableWhoseOffsetWouldPass16Bits) {
   for (int i = 0; i < 16382; ++i) Build(kOne, "$V" + std::to_string(i));
   EXPECT_EQ(Failure(kOne, "$V0"), "no failure");

@@ -16,7 +16,7 @@ platform::Error LineError(std::string_view file_name, int64_t line_number, std::
                           std::string_view what) {
   std::string message = "Opcode file \"";
   message.append(file_name).append("\", line ").append(std::to_string(line_number));
-  message.append(": \"").append(line).append("\" ").append(what);
+  message.append(": \"").append(platform::Excerpt(line)).append("\" ").append(what);
   return platform::Error(message);
 }
 

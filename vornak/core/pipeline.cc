@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "platform/error.h"
+#include "platform/interrupt.h"
 #include "platform/mapped_buffer.h"
+#include "platform/run_scope.h"
 #include "vornak/core/scm_format.h"
 #include "vornak/core/scm_writer.h"
 
@@ -66,6 +68,7 @@ void EmitParts(BuildState* state, platform::Console& console) {
   for (size_t part = 0; part < state->parts.size(); ++part) {
     context.current_part = part;
     const ScriptPart& script_part = state->parts[part];
+    platform::CheckInterrupt();
     char* at = sink.Room(static_cast<size_t>(script_part.Size));
     const char* end = at + script_part.Size;
     try {
@@ -82,9 +85,16 @@ void EmitParts(BuildState* state, platform::Console& console) {
     }
   }
   sink.Flush();
-  if (state->output && !state->output->Commit()) {
-    throw platform::Error("Cannot write file " + state->output_path);
+  if (!state->output) return;
+  // The last moment to stop: once the output is replaced, the build is done.
+  platform::CheckInterrupt();
+  try {
+    RefuseInputAsOutput(*state);
+  } catch (const platform::Error& error) {
+    console.Line("  " + std::string(error.what()));
+    throw;
   }
+  if (!state->output->Commit()) throw platform::Error("Cannot write file " + state->output_path);
 }
 
 void ReleaseRecords(BuildState* state) {
@@ -97,6 +107,14 @@ void ReleaseRecords(BuildState* state) {
 }
 
 }  // namespace
+
+void RefuseInputAsOutput(const BuildState& state) {
+  if (!state.output) return;
+  if (const std::optional<std::string> input = platform::InputNamedBy(state.output->final_path())) {
+    throw platform::Error("Output " + state.output_path + " is also an input of this build (" +
+                          *input + ")");
+  }
+}
 
 EncodeContext ContextFor(const BuildState& state) {
   EncodeContext context;
@@ -124,6 +142,7 @@ void LayOutParts(BuildState* state) {
     RecordReader records(part.records);
     TOpCode record;
     for (int32_t position = 0; records.Next(&record); ++position) {
+      platform::CheckInterrupt();
       while (label < labels.size() && labels[label] == position) {
         labels[label++] = static_cast<int32_t>(offset);
       }

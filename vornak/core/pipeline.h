@@ -15,8 +15,15 @@ namespace vornak {
 // state->output is set, commits it to the output file. Returns true on success. Throws
 // platform::Error: the reader's failures after its console lines; sizing failures silently;
 // failures while writing an instruction after two console lines (the part's path, the message);
-// a failure to write the output file silently.
+// an output that is an input of the build after a console line with the message; a failure to
+// write the output file silently. Throws platform::Interrupted after an interrupt, up to the
+// moment the output file is replaced.
 bool CompileProject(BuildState* state, const SourceOpener& sources, platform::Console& console);
+
+// Throws platform::Error "Output FILE is also an input of this build (NAME)" when state->output
+// would replace a file the build reads (the same file by identity, so links and other spellings
+// are caught), or is to read, such as the result file; see platform/run_scope.h.
+void RefuseInputAsOutput(const BuildState& state);
 
 // The context for sizing and writing the records of |state|.
 EncodeContext ContextFor(const BuildState& state);

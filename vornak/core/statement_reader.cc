@@ -163,7 +163,7 @@ class Reader {
   void ReadDirective(std::string_view line) {
     const std::string_view word = ScanIdentifier(line, 1);
     if (!platform::EqualsIgnoringAsciiCase(word, "MISSION")) {
-      Fail(platform::UpperAscii(line.substr(0, WordEnd(line))) +
+      Fail(platform::Excerpt(platform::UpperAscii(line.substr(0, WordEnd(line)))) +
            " is not a valid directive; the only directive is #MISSION");
     }
     // One character, normally a blank, separates the word from the name.
@@ -210,13 +210,13 @@ class Reader {
     std::optional<uint16_t> opcode = state_.opcodes.Find(word);
     if (!opcode) {
       std::optional<uint32_t> number = ParseHexDigits(word);
-      if (!number) Fail(std::string(word) + " is not a valid instruction or label");
+      if (!number) Fail(platform::Excerpt(word) + " is not a valid instruction or label");
       if (*number & kNegatedBit) {
         negated = true;
         *number &= ~uint32_t{kNegatedBit};
       }
       if (*number < kMinOpcode || *number > kMaxOpcode) {
-        Fail(std::string(word) +
+        Fail(platform::Excerpt(word) +
              " is not a valid opcode number (0001 to 0452, or 8001 to 8452 negated)");
       }
       opcode = static_cast<uint16_t>(*number);

@@ -219,6 +219,15 @@ TEST(StatementReaderTest, ReportsABadLineWithTheFileAndItsLineNumber) {
   }
 }
 
+// A word of any length is shown cut to its first 1000 characters, on the console and in the
+// message that goes to the result file.
+TEST(StatementReaderTest, ALongWordIsShownCut) {
+  const ReadResult result = ReadMain("NOP\r\n" + std::string(100000, 'q') + " 1");
+  const std::string shown = std::string(1000, 'Q') + "... is not a valid instruction or label";
+  EXPECT_EQ(result.console, "  Error in file main.gsr\n  " + shown + " (line: 2)\n");
+  EXPECT_EQ(result.error, "  Error in file main.gsr.  " + shown + " (line: 2)");
+}
+
 TEST(StatementReaderTest, ConstructionFailureNamesThePartAsStored) {
   TestProject project;
   project.main_file = "C:\\src\\Main.gsr";
