@@ -1,4 +1,7 @@
-// Little-endian reads from a compiled script held in memory, that never pass either end of it.
+// Little-endian reads from a compiled script, that never pass either end of it.
+//
+// The script's first bytes are in memory; a file larger than the disassembler can use in one
+// piece has the rest read on demand, where the header or a part's walk leads (see ScriptImage).
 //
 // The reader has one read offset, which Seek sets (to any value, even one outside the file) and
 // every read advances. A read that does not lie wholly inside the file throws platform::Error
@@ -17,14 +20,39 @@
 
 namespace mavren {
 
+// The bytes of a script beyond those held in memory.
+class ImageTail {
+ public:
+  virtual ~ImageTail() = default;
+  // |count| bytes (at most kMaxFetch) at |offset|, or null when the file ends before them. The
+  // bytes stay valid while later fetches load at most one further block: long enough for the
+  // fields of one instruction. Throws platform::Error when the file cannot be read.
+  virtual const uint8_t* Fetch(int64_t offset, int64_t count) = 0;
+
+  static constexpr int64_t kMaxFetch = 64;
+};
+
+// A compiled script as the reader sees it: its first bytes, and the rest through a tail.
+struct ScriptImage {
+  // A script held in memory whole.
+  ScriptImage(std::span<const uint8_t> bytes)  // NOLINT: a span is an image
+      : head(bytes), size(static_cast<int64_t>(bytes.size())) {}
+  ScriptImage(std::span<const uint8_t> head_bytes, int64_t file_size, ImageTail* rest)
+      : head(head_bytes), size(file_size), tail(rest) {}
+
+  std::span<const uint8_t> head;  // the first bytes of the file
+  int64_t size;                   // the file's length
+  ImageTail* tail = nullptr;      // the bytes after |head|; none when |head| is the whole file
+};
+
 class ByteReader {
  public:
-  // |file_name| names the file in messages; both must outlive the reader.
-  ByteReader(std::span<const uint8_t> image, std::string_view file_name)
-      : image_(image), file_name_(file_name) {}
+  // |file_name| names the file in messages; both it and the image's bytes must outlive the reader.
+  ByteReader(const ScriptImage& image, std::string_view file_name)
+      : head_(image.head), size_(image.size), tail_(image.tail), file_name_(file_name) {}
 
   int64_t offset() const { return offset_; }
-  int64_t size() const { return static_cast<int64_t>(image_.size()); }
+  int64_t size() const { return size_; }
   void Seek(int64_t offset) { offset_ = offset; }
 
   // |what| names the field ("opcode word", "mission count").
@@ -61,9 +89,22 @@ class ByteReader {
   enum Unit { kNumber, kBytes };
 
   const uint8_t* Take(int64_t count, Unit unit, std::string_view what) {
-    if (offset_ < 0 || offset_ > size() - count) throw ReadError(count, unit, what);
-    const uint8_t* p = image_.data() + offset_;
+    const uint8_t* p;
+    if (offset_ >= 0 && offset_ <= static_cast<int64_t>(head_.size()) - count) [[likely]] {
+      p = head_.data() + offset_;
+    } else {
+      p = TakeFromTail(count, unit, what);
+    }
     offset_ += count;
+    return p;
+  }
+
+  [[gnu::noinline]] const uint8_t* TakeFromTail(int64_t count, Unit unit, std::string_view what) {
+    const uint8_t* p = nullptr;
+    if (tail_ != nullptr && offset_ >= 0 && offset_ <= size_ - count) {
+      p = tail_->Fetch(offset_, count);
+    }
+    if (p == nullptr) throw ReadError(count, unit, what);
     return p;
   }
 
@@ -77,7 +118,9 @@ class ByteReader {
     return ErrorAt(offset_, message);
   }
 
-  std::span<const uint8_t> image_;
+  std::span<const uint8_t> head_;
+  int64_t size_;
+  ImageTail* tail_;
   std::string_view file_name_;
   int64_t offset_ = 0;
 };

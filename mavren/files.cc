@@ -10,21 +10,45 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "platform/config_search.h"
 #include "platform/error.h"
+#include "platform/interrupt.h"
 #include "platform/paths.h"
+#include "platform/run_scope.h"
 
 namespace mavren {
 namespace {
 
 constexpr size_t kReadBlock = 1 << 20;
+// The bytes the disassembler can use: an instruction that begins at the last offset a label can
+// mark, and everything before it.
+constexpr int64_t kHeadSize = kMaxLabelOffset + 1 + kMaxInstructionSize;
+// A block of the file past the head, read when a fetch leads there.
+constexpr int64_t kBlockSize = int64_t{1} << 20;
+constexpr int64_t kBlockAlignment = 4096;
 
 platform::Error ReadFailure(const std::string& path, std::string_view what, int error) {
   return platform::Error(path + ": unable to read the " + std::string(what) + ": " +
                          std::strerror(error));
+}
+
+// The open file at |path|; throws for one that is missing, unreadable or no regular file.
+platform::InputFile OpenInput(const std::string& path, std::string_view what,
+                              platform::InputFile file) {
+  switch (file.fault()) {
+    case platform::InputFile::Fault::kNone:
+      return file;
+    case platform::InputFile::Fault::kNotRegular:
+      throw platform::Error(path + ": the " + std::string(what) + " " + file.Reason());
+    default:
+      throw ReadFailure(path, what, file.error_number());
+  }
 }
 
 }  // namespace
@@ -54,37 +78,81 @@ void FileBytes::Reserve(size_t capacity) {
   capacity_ = capacity;
 }
 
-FileBytes ReadWholeFile(const std::string& path, std::string_view what) {
-  const int fd = open(platform::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw ReadFailure(path, what, errno);
-  struct stat status;
-  const int error = fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
-  if (error != 0) {
-    close(fd);
-    throw ReadFailure(path, what, error);
-  }
-  FileBytes file;
-  // One byte more than the file's size, so that the read that finds the end needs no growth.
-  file.Reserve(S_ISREG(status.st_mode) ? status.st_size + 1 : kReadBlock);
-  for (;;) {
-    if (file.size_ == file.capacity_) file.Reserve(file.capacity_ * 2);
-    const ssize_t count = read(fd, file.data_ + file.size_, file.capacity_ - file.size_);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      const int error = errno;
-      close(fd);
-      throw ReadFailure(path, what, error);
+void FileBytes::ReadFrom(const platform::InputFile& file, uint64_t limit, const std::string& path,
+                         std::string_view what) {
+  // One byte more than the file's size, so that the read that finds the end needs no growth; a
+  // file that grows meanwhile gets more room, up to |limit|.
+  Reserve(std::min<uint64_t>(file.size(), limit) + 1);
+  while (size_ < limit) {
+    if (size_ == capacity_) Reserve(std::min<uint64_t>(capacity_ * 2, limit));
+    const ssize_t count = read(file.fd(), data_ + size_, capacity_ - size_);
+    if (count < 0 && errno == EINTR) {
+      platform::CheckInterrupt();
+      continue;
     }
+    if (count < 0) throw ReadFailure(path, what, errno);
     if (count == 0) break;
-    file.size_ += count;
+    size_ += count;
   }
-  close(fd);
-  return file;
+}
+
+FileBytes ReadWholeFile(const std::string& path, std::string_view what) {
+  const platform::InputFile file = OpenInput(path, what, platform::InputFile::Open(path));
+  FileBytes bytes;
+  bytes.ReadFrom(file, std::numeric_limits<uint64_t>::max(), path, what);
+  return bytes;
+}
+
+FileBytes ReadFileIfPresent(const std::string& path, std::string_view what) {
+  platform::InputFile file = platform::InputFile::Open(path);
+  const bool folder =
+      file.fault() == platform::InputFile::Fault::kUnreadable && file.error_number() == EISDIR;
+  if (file.fault() == platform::InputFile::Fault::kMissing || folder) return FileBytes();
+  FileBytes bytes;
+  bytes.ReadFrom(OpenInput(path, what, std::move(file)), std::numeric_limits<uint64_t>::max(), path,
+                 what);
+  return bytes;
+}
+
+ScriptFile::ScriptFile(const std::string& path)
+    : path_(path), file_(OpenInput(path, "input file", platform::InputFile::Open(path))) {
+  head_.ReadFrom(file_, kHeadSize, path, "input file");
+  size_ = std::max<int64_t>(static_cast<int64_t>(file_.size()), head_.size_);
+}
+
+const uint8_t* ScriptFile::Fetch(int64_t offset, int64_t count) {
+  for (const int b : {last_, 1 - last_}) {
+    const Block& block = blocks_[b];
+    if (offset >= block.start && offset + count <= block.start + block.filled) {
+      last_ = b;
+      return block.bytes.get() + (offset - block.start);
+    }
+  }
+  // The block the last fetch did not use is loaded, from just before |offset| on.
+  last_ = 1 - last_;
+  Block& block = blocks_[last_];
+  if (!block.bytes) block.bytes = std::make_unique<uint8_t[]>(kBlockSize);
+  block.start = offset / kBlockAlignment * kBlockAlignment;
+  block.filled = 0;
+  while (block.filled < kBlockSize) {
+    const ssize_t got = pread(file_.fd(), block.bytes.get() + block.filled,
+                              kBlockSize - block.filled, block.start + block.filled);
+    if (got < 0 && errno == EINTR) {
+      platform::CheckInterrupt();
+      continue;
+    }
+    if (got < 0) throw ReadFailure(path_, "input file", errno);
+    if (got == 0) break;
+    block.filled += got;
+  }
+  if (offset + count > block.start + block.filled) return nullptr;  // the file has shrunk
+  return block.bytes.get() + (offset - block.start);
 }
 
 PartFiles::~PartFiles() { Abandon(); }
 
 void PartFiles::Start(int64_t input_length, const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) Check(path, platform::NativePath(path));
   if (rules_.keep_existing) {
     for (const std::string& path : paths) {
       struct stat status;
@@ -98,19 +166,31 @@ void PartFiles::Start(int64_t input_length, const std::vector<std::string>& path
   if (progress_) progress_->SetMaximum(input_length);
 }
 
+void PartFiles::Check(const std::string& path, const std::string& native_path) const {
+  struct stat status;
+  if (lstat(native_path.c_str(), &status) != 0) return;  // nothing there: the file will be new
+  if (S_ISLNK(status.st_mode)) return;                   // the link goes, its target stays
+  if (!S_ISREG(status.st_mode)) {
+    throw platform::Error(path + ": " + std::string(platform::FileKindName(status.st_mode)) +
+                          " stands at the part file's path");
+  }
+  if (const std::optional<std::string> input = platform::InputNamedBy(native_path)) {
+    throw platform::Error("Output " + path + " is also an input of this run (" + *input + ")");
+  }
+}
+
 void PartFiles::BeginPart(const std::string& path) {
   Abandon();
   path_ = path;
   native_path_ = platform::NativePath(path);
-  // An earlier plain file is removed rather than truncated: a file system may flush a truncated
-  // file's new content when it is closed, which costs more than writing all the parts. A link is
-  // written through, and a file that cannot be removed is truncated.
-  struct stat status;
-  if (lstat(native_path_.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-      status.st_nlink == 1) {
-    unlink(native_path_.c_str());
-  }
-  fd_ = open(native_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  Check(path, native_path_);
+  // Whatever stands at the path is removed, not written through: a link's target and a hard
+  // link's twin may lie anywhere, and are no files of this run. (Removing also spares the cost a
+  // truncated file can have: a file system may flush its new content when it is closed.) The new
+  // file is then created where nothing is, and never through a link put there meanwhile.
+  if (unlink(native_path_.c_str()) != 0 && errno != ENOENT) throw Failure("replace");
+  platform::ForgetFolderListings();
+  fd_ = open(native_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd_ < 0) throw Failure("create");
 }
 

@@ -1,18 +1,27 @@
-// The disassembler's files: an input read whole in one go, and the part files the disassembly
-// writes, each created when its part begins and removed again if the run stops before it ends.
+// The disassembler's files: the text files it reads whole, the compiled input, read as far as the
+// disassembler can use it, and the part files the disassembly writes, each created when its part
+// begins and removed again if the run stops before it ends.
+//
+// Every file read must be a regular file: a FIFO would hold the run, and a device never ends. A
+// part file is always a new regular file: whatever stands at its path is removed first (a link
+// goes, its target stays), and a FIFO, device, socket or folder there stops the run before
+// anything is written.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "mavren/byte_reader.h"
 #include "mavren/writer.h"
 #include "platform/error.h"
+#include "platform/input_file.h"
 #include "platform/progress_line.h"
 
 namespace mavren {
@@ -33,8 +42,13 @@ class FileBytes {
 
  private:
   friend FileBytes ReadWholeFile(const std::string& path, std::string_view what);
+  friend FileBytes ReadFileIfPresent(const std::string& path, std::string_view what);
+  friend class ScriptFile;
   // Room for |capacity| bytes, the bytes held kept. Throws std::bad_alloc.
   void Reserve(size_t capacity);
+  // Reads the open |file| up to |limit| bytes. Throws platform::Error.
+  void ReadFrom(const platform::InputFile& file, uint64_t limit, const std::string& path,
+                std::string_view what);
 
   char* data_ = nullptr;
   size_t size_ = 0;
@@ -42,8 +56,41 @@ class FileBytes {
 };
 
 // The bytes of the file at |path| (a stored path), read in one go. Throws platform::Error
-// "PATH: unable to read the WHAT: REASON" when it is missing, is a folder or cannot be read.
+// "PATH: unable to read the WHAT: REASON" when it is missing or cannot be read, and "PATH: the
+// WHAT is a FIFO, not a regular file" for anything but a regular file.
 FileBytes ReadWholeFile(const std::string& path, std::string_view what);
+
+// The same, but a missing file (or a folder) reads as empty.
+FileBytes ReadFileIfPresent(const std::string& path, std::string_view what);
+
+// The compiled input. No instruction can begin past kMaxLabelOffset, so only the bytes up to there
+// and one instruction more are read at once; a larger file has its length from the file system,
+// and the bytes past those are read only where the header or a part's walk leads.
+class ScriptFile : public ImageTail {
+ public:
+  // Opens and reads the file at |path| (a stored path); throws platform::Error as ReadWholeFile.
+  explicit ScriptFile(const std::string& path);
+
+  ScriptImage image() { return {head_.bytes(), size_, this}; }
+
+  const uint8_t* Fetch(int64_t offset, int64_t count) override;
+
+ private:
+  // A block of the file past the head: two of them, so that loading one leaves the bytes of the
+  // other where a fetch just before left them.
+  struct Block {
+    int64_t start = 0;
+    int64_t filled = 0;
+    std::unique_ptr<uint8_t[]> bytes;
+  };
+
+  std::string path_;
+  platform::InputFile file_;
+  FileBytes head_;
+  int64_t size_ = 0;
+  Block blocks_[2];
+  int last_ = 0;  // the block the last fetch used
+};
 
 // The program's PartSink: every part to its own file; the progress bar's maximum is the input's
 // length and its value, after each part, the offset the part's walk stopped at.
@@ -65,10 +112,12 @@ class PartFiles : public PartSink {
   // Removes the file of a part that was begun and not ended.
   ~PartFiles() override;
 
-  // Throws platform::Error "PATH: the file exists ..." for the first existing part file when
-  // existing files are kept, and when the folder cannot be made.
+  // Stops the run, with platform::Error, before anything is written: when something other than a
+  // file or a symbolic link stands at a part's path, when the file there is an input of the run,
+  // when existing files are kept and a part's file exists; and when the folder cannot be made.
   void Start(int64_t input_length, const std::vector<std::string>& paths) override;
-  // Creates or truncates the file. Throws platform::Error when it cannot be created.
+  // Removes the file or link at |path| and creates a new file there. Throws platform::Error when
+  // that fails.
   void BeginPart(const std::string& path) override;
   // Throws platform::Error, after removing the file, when a write fails.
   void Write(std::string_view text) override;
@@ -78,6 +127,8 @@ class PartFiles : public PartSink {
   // Closes and removes the file being written.
   void Abandon();
   platform::Error Failure(std::string_view action) const;
+  // Prepare for the path as the file system knows it.
+  void Check(const std::string& path, const std::string& native_path) const;
 
   platform::ProgressLine* progress_;
   PartFileRules rules_;

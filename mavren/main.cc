@@ -1,7 +1,8 @@
 // mavren [OPTIONS] [INPUT.scm]: takes a compiled script apart into one source file per script
 // part. Exit status 0 after a complete run, 1 after a stop, whose reason goes to standard error,
-// 2 after a usage error.
+// 2 after a usage error, and 128 + the signal's number after SIGINT, SIGTERM or SIGHUP.
 #include <cstdio>
+#include <exception>
 #include <new>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "mavren/startup.h"
 #include "platform/command_line.h"
 #include "platform/error.h"
+#include "platform/interrupt.h"
 #include "platform/paths.h"
 
 int main(int argc, char** argv) {
@@ -29,13 +31,20 @@ int main(int argc, char** argv) {
     case mavren::Options::Action::kDisassemble:
       break;
   }
+  platform::StopOnInterrupts();
   try {
     mavren::RunMavren(options, context);
     return 0;
+  } catch (const platform::Interrupted& interrupted) {
+    return interrupted.exit_status();
   } catch (const platform::Error& error) {
     std::fprintf(stderr, "mavren: error: %s\n", error.what());
   } catch (const std::bad_alloc&) {
     std::fputs("mavren: error: out of memory\n", stderr);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "mavren: error: %s\n", failure.what());
+  } catch (...) {
+    std::fputs("mavren: error: an unexpected failure\n", stderr);
   }
   return 1;
 }

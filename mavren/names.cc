@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "platform/line_reader.h"
 #include "platform/number_text.h"
+#include "platform/text.h"
 
 namespace mavren {
 namespace {
@@ -88,7 +89,7 @@ void Loader::Line(std::string_view line) {
   std::string_view value = line.substr(equals + 1);
   std::optional<int32_t> key = KeyValue(key_text);
   if (!key) {
-    throw LineError("the key " + std::string(key_text) + " is too large for a 32-bit number");
+    throw LineError("the key " + platform::Excerpt(key_text) + " is too large for a 32-bit number");
   }
   switch (section_) {
     case Section::kNone:
@@ -112,7 +113,7 @@ void Loader::Opcode(int32_t key, std::string_view key_text, std::string_view val
   std::string_view name = comma == std::string_view::npos ? "" : value.substr(comma + 1);
   std::optional<int32_t> count = platform::RoundToInt32(platform::ReadNumber(count_text));
   if (!count) {
-    throw LineError("the parameter count " + std::string(count_text) +
+    throw LineError("the parameter count " + platform::Excerpt(count_text) +
                     " is too large for a 32-bit number");
   }
   if (key > kMaxOpcode) throw OutOfRange("opcode", key_text, key, kMaxOpcode);
@@ -152,7 +153,7 @@ platform::Error Loader::OutOfRange(std::string_view what, std::string_view key_t
   message += " ";
   message += platform::DecimalText(key);
   message += " (key ";
-  message += key_text;
+  message += platform::Excerpt(key_text);
   message += ") is outside 0 to ";
   message += platform::DecimalText(last);
   return LineError(message);

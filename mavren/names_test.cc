@@ -134,6 +134,17 @@ TEST(LoadNameTablesTest, StopsWithPathLineAndWhatIsWrong) {
   }
 }
 
+TEST(LoadNameTablesTest, ALongCountIsShownCut) {
+  try {
+    LoadNameTables("[opcodes]\n0001=" + std::string(5000, '9') + ",X", "scm_asm.ini");
+    ADD_FAILURE() << "no error";
+  } catch (const platform::Error& error) {
+    EXPECT_EQ(std::string(error.what()), "scm_asm.ini: line 2: the parameter count " +
+                                             std::string(1000, '9') +
+                                             "... is too large for a 32-bit number");
+  }
+}
+
 TEST(LoadNameTablesTest, HoldsTenThousandLabels) {
   std::string text = "[labels]\n";
   for (int i = 1; i <= 10000; ++i) text += "0001=L\n";

@@ -79,9 +79,20 @@ void DecodeInstruction(ByteReader& reader, const OpcodeNames& opcodes, const Scr
         return;
       case DataType::kInt32:
         slot.integer = reader.ReadInt32("parameter");
-        // A negative jump target counts from the start of the part that holds the jump.
+        // A negative jump target counts from the start of the part that holds the jump. The
+        // offset is a 32-bit number: one that does not fit stops the run where it is decoded,
+        // which is in the scan pass, before anything is written.
         slot.part_relative = jump && slot.integer < 0;
-        if (slot.part_relative) slot.integer = layout.part_offsets[part] - slot.integer;
+        if (slot.part_relative) {
+          const int64_t stored = slot.integer;
+          slot.integer = layout.part_offsets[part] - stored;
+          if (slot.integer > INT32_MAX) {
+            throw reader.ErrorAt(type_offset, "jump value " + platform::DecimalText(stored) +
+                                                  " from the part start " +
+                                                  platform::DecimalText(layout.part_offsets[part]) +
+                                                  " overflows a 32-bit offset");
+          }
+        }
         break;
       case DataType::kGlobalVar:
       case DataType::kLocalVar:

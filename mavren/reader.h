@@ -12,6 +12,7 @@
 #include "mavren/byte_reader.h"
 #include "mavren/names.h"
 #include "mavren/scm_format.h"
+#include "platform/interrupt.h"
 
 namespace mavren {
 
@@ -59,18 +60,22 @@ struct DecodedInstruction {
 // Decodes the instruction at the reader's offset, inside script part |part|, into |out| and leaves
 // the reader on the byte after it. Parameters end at a zero type byte (consumed) or after the
 // opcode's count. A negative 32-bit parameter of a jump opcode is made absolute: the part's start
-// plus its magnitude. Stops on an opcode above kMaxOpcode, more than kMaxParams parameters, or a
-// read outside the file.
+// plus its magnitude. Stops on an opcode above kMaxOpcode, more than kMaxParams parameters, a jump
+// whose absolute offset overflows 32 bits, or a read outside the file.
 void DecodeInstruction(ByteReader& reader, const OpcodeNames& opcodes, const ScriptLayout& layout,
                        int part, DecodedInstruction* out);
 
 // The part walk: seeks to the start of |part| and calls |visit|() while at least two bytes of the
 // part remain; each call must decode exactly one instruction from the reader's offset.
+// Each instruction is a safe point for an interrupt.
 template <typename Visit>
 void WalkPart(ByteReader& reader, const ScriptLayout& layout, int part, Visit&& visit) {
   reader.Seek(layout.part_offsets[part]);
   const int64_t end = layout.part_offsets[part + 1];
-  while (reader.offset() < end - 1) visit();
+  while (reader.offset() < end - 1) {
+    platform::CheckInterrupt();
+    visit();
+  }
 }
 
 // JumpTargetMap: the byte offsets that some jump instruction targets, one bit each. Only offsets

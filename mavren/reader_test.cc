@@ -157,13 +157,28 @@ TEST(DecodeInstructionTest, NegativeInt32IsMadeAbsoluteForJumpsOnly) {
       {Op(77, true) + Int32(-20), true, 1020},
       {Op(2) + Int32(-20), false, 84},
       {Op(2) + Int32(0), true, 0},  // a jump to the mission's first instruction
-      {Op(2) + Int32(INT32_MIN), true, 1000 + (int64_t{1} << 31)},
+      {Op(2) + Int32(-(INT32_MAX - 1000)), true, INT32_MAX},  // the largest offset there is
       {Op(1) + Int32(-70000) + Int8(0), true, -70000},
       {Op(1) + Int32(-70000) + Int8(0), false, -70000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(Decode(c.code, c.in_mission).slots[1].integer, c.value);
+  }
+}
+
+// The absolute offset is a 32-bit number: a part start plus a magnitude beyond it stops the decode.
+TEST(DecodeInstructionTest, JumpOffsetOverflowStops) {
+  for (const int32_t stored : {INT32_MIN, -(INT32_MAX - 999)}) {
+    SCOPED_TRACE(stored);
+    try {
+      Decode(Op(2) + Int32(stored), true);
+      ADD_FAILURE() << "no stop";
+    } catch (const platform::Error& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "main.scm: offset 66: jump value " + std::to_string(stored) +
+                    " from the part start 1000 overflows a 32-bit offset");
+    }
   }
 }
 

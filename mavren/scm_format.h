@@ -52,8 +52,11 @@ inline constexpr int kMaxMissions = 99;
 // one entry past the last possible mission.
 inline constexpr int kLastPartIndex = kMaxMissions + 1;
 
-// The highest byte offset that a label can mark or name.
+// The highest byte offset that a label can mark or name; no instruction can be written from a
+// later offset.
 inline constexpr int64_t kMaxLabelOffset = 700000;
+// The longest instruction: its opcode word and kMaxParams texts.
+inline constexpr int64_t kMaxInstructionSize = 2 + int64_t{kMaxParams} * kTextParamSize;
 // The highest global variable offset the opcode file can name.
 inline constexpr int kMaxVariableOffset = 20000;
 // The most [labels] entries the opcode file can hold.

@@ -42,7 +42,7 @@ class SettingValue {
   // "ORIGIN: the setting KEY=VALUE " and |complaint|.
   platform::Error Invalid(std::string_view complaint) const {
     return platform::Error(std::string(origin_) + ": the setting " + std::string(key_) + "=" +
-                           text_ + " " + std::string(complaint));
+                           platform::Excerpt(text_) + " " + std::string(complaint));
   }
 
  private:

@@ -12,6 +12,8 @@
 #include "platform/error.h"
 #include "platform/paths.h"
 #include "platform/progress_line.h"
+#include "platform/run_scope.h"
+#include "platform/text.h"
 
 namespace mavren {
 namespace {
@@ -74,6 +76,9 @@ NameTables LoadOpcodeFile(const Options& options, const RunContext& context) {
 }  // namespace
 
 void RunMavren(const Options& options, const RunContext& context) {
+  // The run's inputs, which no part file may replace, start with the program itself.
+  platform::RunScope scope;
+  platform::NoteInput(platform::ProgramPath());
   platform::ProgressLine progress(options.quiet ? nullptr : context.err);
   ProgressCloser closer(progress);
   progress.SetStatus("Initializing...");
@@ -93,14 +98,14 @@ void RunMavren(const Options& options, const RunContext& context) {
     }
     throw platform::Error(*settings_path + ": no input file: the setting inputfile is empty");
   }
-  const FileBytes input = ReadWholeFile(settings.input_file, "input file");
+  ScriptFile input(settings.input_file);
   PartFileRules rules;
   // Part files of a run told what to read or where to write may be a person's edited sources.
   rules.keep_existing = (!options.input.empty() || !options.output_dir.empty()) && !options.force;
   if (!options.output_dir.empty()) rules.create_folder = settings.output_dir;
   if (options.verbose) rules.written = context.out;
   PartFiles files(options.quiet ? nullptr : &progress, rules);
-  Disassemble(input.bytes(), settings.input_file, settings, names, files);
+  Disassemble(input.image(), settings.input_file, settings, names, files);
 }
 
 }  // namespace mavren

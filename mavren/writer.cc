@@ -374,8 +374,8 @@ std::string HexWord(int value) {
   return std::string(digits, 4);
 }
 
-void Disassemble(std::span<const uint8_t> image, std::string_view input_name,
-                 const DisSettings& settings, const NameTables& names, PartSink& sink) {
+void Disassemble(const ScriptImage& image, std::string_view input_name, const DisSettings& settings,
+                 const NameTables& names, PartSink& sink) {
   ByteReader reader(image, input_name);
   const ScriptLayout layout = WalkHeader(reader);
   // The decoder's record lives through both passes: the writing pass starts with the scan pass's
@@ -387,6 +387,11 @@ void Disassemble(std::span<const uint8_t> image, std::string_view input_name,
   for (const std::string& name : scan.part_names) paths.push_back(PartPath(settings, name));
   sink.Start(reader.size(), paths);
   for (int p = 0; p <= layout.mission_count(); ++p) writer.WritePart(p);
+}
+
+void Disassemble(std::span<const uint8_t> image, std::string_view input_name,
+                 const DisSettings& settings, const NameTables& names, PartSink& sink) {
+  Disassemble(ScriptImage(image), input_name, settings, names, sink);
 }
 
 }  // namespace mavren

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mavren/byte_reader.h"
 #include "mavren/names.h"
 #include "mavren/settings.h"
 
@@ -33,8 +34,11 @@ class PartSink {
 // HexWord: |value| as exactly 4 lower-case hexadecimal digits of its 16-bit pattern (-1: ffff).
 std::string HexWord(int value);
 
-// Disassembles |image|, the bytes of the file named |input_name| in messages, into |sink|, one
-// part after the other. Throws platform::Error on a stop; parts already ended stay ended.
+// Disassembles |image|, the file named |input_name| in messages, into |sink|, one part after the
+// other. Throws platform::Error on a stop; parts already ended stay ended.
+void Disassemble(const ScriptImage& image, std::string_view input_name, const DisSettings& settings,
+                 const NameTables& names, PartSink& sink);
+// The same for a file held in memory whole.
 void Disassemble(std::span<const uint8_t> image, std::string_view input_name,
                  const DisSettings& settings, const NameTables& names, PartSink& sink);
 
