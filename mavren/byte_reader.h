@@ -5,8 +5,8 @@
 //
 // The reader has one read offset, which Seek sets (to any value, even one outside the file) and
 // every read advances. A read that does not lie wholly inside the file throws platform::Error
-// naming the file, the offset and the field: "main.scm: offset 1234: unable to read 16-bit opcode
-// word past the end of the file".
+// naming the file, the offset in hexadecimal (as a hex viewer shows it) and the field:
+// "main.scm:0x04D2: unable to read 16-bit opcode word past the end of the file".
 #pragma once
 
 #include <cstdint>
@@ -44,6 +44,17 @@ struct ScriptImage {
   int64_t size;                   // the file's length
   ImageTail* tail = nullptr;      // the bytes after |head|; none when |head| is the whole file
 };
+// An offset as messages give it: "0x04D2", at least four upper-case digits; "-0x0010" below 0.
+inline std::string HexOffset(int64_t offset) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  uint64_t magnitude = offset < 0 ? 0 - static_cast<uint64_t>(offset) : offset;
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), kDigits[magnitude & 0xF]);
+    magnitude >>= 4;
+  } while (magnitude != 0 || digits.size() < 4);
+  return (offset < 0 ? "-0x" : "0x") + digits;
+}
 
 class ByteReader {
  public:
@@ -74,15 +85,12 @@ class ByteReader {
     return std::string_view(p, zero ? static_cast<const char*>(zero) - p : size);
   }
 
-  // An Error for the field at |at|: "FILE: offset AT: MESSAGE".
+  // An Error for the field at |at|: "FILE:0xAT: MESSAGE".
   platform::Error ErrorAt(int64_t at, std::string_view message) const {
-    std::string text(file_name_);
-    text += ": offset ";
-    text += platform::DecimalText(at);
-    text += ": ";
-    text += message;
-    return platform::Error(text);
+    return platform::Error(Place(at) + ": " + std::string(message));
   }
+  // "FILE:0xAT", the place of the byte at |at|.
+  std::string Place(int64_t at) const { return std::string(file_name_) + ":" + HexOffset(at); }
 
  private:
   // How a field's size is named in messages: "32-bit" for a number, "8-byte" for text.

@@ -29,13 +29,13 @@ TEST(ByteReaderTest, ReadOutsideTheFileNamesFileOffsetAndField) {
     int size;  // 1, 2, 4 or a text of 8
     const char* message;
   } cases[] = {
-      {2, 2, "main.scm: offset 2: unable to read 16-bit opcode word past the end of the file"},
-      {0, 4, "main.scm: offset 0: unable to read 32-bit opcode word past the end of the file"},
-      {3, 1, "main.scm: offset 3: unable to read 8-bit opcode word past the end of the file"},
-      {0, 8, "main.scm: offset 0: unable to read 8-byte opcode word past the end of the file"},
-      {-1, 1, "main.scm: offset -1: unable to read 8-bit opcode word before the start of the file"},
+      {2, 2, "main.scm:0x0002: unable to read 16-bit opcode word past the end of the file"},
+      {0, 4, "main.scm:0x0000: unable to read 32-bit opcode word past the end of the file"},
+      {3, 1, "main.scm:0x0003: unable to read 8-bit opcode word past the end of the file"},
+      {0, 8, "main.scm:0x0000: unable to read 8-byte opcode word past the end of the file"},
+      {-1, 1, "main.scm:-0x0001: unable to read 8-bit opcode word before the start of the file"},
       {int64_t{1} << 40, 2,
-       "main.scm: offset 1099511627776: unable to read 16-bit opcode word past the end of the "
+       "main.scm:0x10000000000: unable to read 16-bit opcode word past the end of the "
        "file"},
   };
   for (const Case& c : cases) {

@@ -46,7 +46,9 @@ class DamageTest : public ::testing::Test {
     try {
       Disassemble(Bytes(image), "main.scm", settings_, names_, *sink);
     } catch (const platform::Error& error) {
-      EXPECT_EQ(std::string(error.what()).rfind("main.scm: offset ", 0), 0u) << error.what();
+      const std::string message = error.what();
+      EXPECT_TRUE(message.rfind("main.scm:0x", 0) == 0 || message.rfind("main.scm:-0x", 0) == 0)
+          << message;
       return false;
     }
     for (const MemorySink::Part& part : sink->parts()) {

@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "platform/line_reader.h"
 #include "platform/number_text.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace mavren {
@@ -120,6 +121,7 @@ void Loader::Opcode(int32_t key, std::string_view key_text, std::string_view val
   OpcodeName& entry = tables_.opcodes[key];
   entry.count = *count < 0 ? kMaxParams : *count;
   entry.name = TrimSpaces(name);
+  entry.defined = true;
 }
 
 void Loader::Variable(int32_t key, std::string_view key_text, std::string_view value) {
@@ -175,7 +177,9 @@ NameTables LoadNameTables(std::string_view text, std::string_view path) {
   platform::LineReader lines = platform::LineReader::FromMemory(text);
   std::string_view line;
   while (lines.Next(&line)) loader.Line(line);
-  return std::move(loader.tables());
+  NameTables& tables = loader.tables();
+  tables.file_name = platform::FileNamePart(path);
+  return std::move(tables);
 }
 
 }  // namespace mavren

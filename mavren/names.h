@@ -39,8 +39,9 @@ class IndexedTable {
 
 // One [opcodes] entry. An opcode the file does not define has count 0 and an empty name.
 struct OpcodeName {
-  int32_t count = 0;  // kMaxParams for an open list (a negative count in the file)
-  std::string name;   // trimmed, case kept
+  int32_t count = 0;     // kMaxParams for an open list (a negative count in the file)
+  std::string name;      // trimmed, case kept
+  bool defined = false;  // the file has an entry for it
 };
 
 using OpcodeNames = std::array<OpcodeName, kOpcodeCount>;
@@ -55,6 +56,7 @@ struct NameTables {
   // LabelNames: entry n is the name of label number n; entry 0 is unused and empty.
   std::vector<std::string> labels = {std::string()};
   LabelMap label_map;
+  std::string file_name;  // of the opcode file, for messages: "scm_asm.ini"
 
   // LabelCount: the number of [labels] entries read.
   int32_t LabelCount() const { return static_cast<int32_t>(labels.size()) - 1; }

@@ -56,7 +56,7 @@ std::vector<OptionSpec> OptionTable(Options* o) {
        "replace existing part files; without it, a run given\nan input or -o stops when one exists",
        platform::SetFlag(&o->force)},
       {"verbose", 'v', "", "print the path of each file written", platform::SetFlag(&o->verbose)},
-      {"quiet", 'q', "", "no progress display", platform::SetFlag(&o->quiet)},
+      {"quiet", 'q', "", "no progress display and no warnings", platform::SetFlag(&o->quiet)},
       {"help", 'h', "", "show this help and exit", action(Options::Action::kHelp)},
       {"version", 0, "", "show the version and exit", action(Options::Action::kVersion)},
   };

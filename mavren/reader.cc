@@ -119,14 +119,20 @@ JumpTargetMap::JumpTargetMap(int64_t file_length)
     : size_(std::clamp<int64_t>(file_length, 0, kMaxLabelOffset + 1)), words_((size_ + 63) / 64) {}
 
 ScanResult ScanParts(ByteReader& reader, const OpcodeNames& opcodes, const ScriptLayout& layout,
-                     DecodedInstruction* instruction) {
+                     DecodedInstruction* instruction, std::vector<UndefinedOpcode>* undefined) {
   ScanResult scan(reader.size());
   const int parts = layout.mission_count() + 1;
   scan.part_names.resize(parts);
   scan.label_at_end.resize(parts);
+  std::vector<bool> noted(kOpcodeCount);
   for (int p = 0; p < parts; ++p) {
     WalkPart(reader, layout, p, [&] {
+      const int64_t start = reader.offset();
       DecodeInstruction(reader, opcodes, layout, p, instruction);
+      if (!opcodes[instruction->opcode].defined && !noted[instruction->opcode]) {
+        noted[instruction->opcode] = true;
+        undefined->push_back({instruction->opcode, p, start});
+      }
       const bool jump = IsJumpOpcode(instruction->opcode);
       const bool names_part = instruction->opcode == kPartNameOpcode;
       for (int j = 1; j <= instruction->param_count; ++j) {

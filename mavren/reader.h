@@ -95,6 +95,15 @@ class JumpTargetMap {
   std::vector<uint64_t> words_;
 };
 
+// An opcode that the opcode file does not define, where the file first uses it. The decoder
+// reads no parameters for it, so whatever follows is read as instructions: a likely cause of a
+// stop further on.
+struct UndefinedOpcode {
+  int opcode;
+  int part;
+  int64_t offset;  // of the instruction
+};
+
 // What the scan pass learns.
 struct ScanResult {
   explicit ScanResult(int64_t file_length) : jump_targets(file_length) {}
@@ -117,8 +126,9 @@ struct ScanResult {
 void MakePartNamesSafe(std::vector<std::string>* names);
 
 // The scan pass over every part. |instruction| is the decoder's record, which the writing pass
-// goes on using.
+// goes on using. Each opcode used but not defined is appended to |undefined| where it is first
+// met, also when the pass stops.
 ScanResult ScanParts(ByteReader& reader, const OpcodeNames& opcodes, const ScriptLayout& layout,
-                     DecodedInstruction* instruction);
+                     DecodedInstruction* instruction, std::vector<UndefinedOpcode>* undefined);
 
 }  // namespace mavren

@@ -64,7 +64,7 @@ TEST(WalkHeaderTest, ObjectCountLimits) {
   image.replace(count_field, 4, Int32Bytes(258));
   ByteReader too_many(Bytes(image), "main.scm");
   EXPECT_EQ(ErrorOf([&] { WalkHeader(too_many); }),
-            "main.scm: offset 16: object count 258 exceeds 257 (the signature and 256 object "
+            "main.scm:0x0010: object count 258 exceeds 257 (the signature and 256 object "
             "names)");
 }
 
@@ -80,9 +80,8 @@ TEST(WalkHeaderTest, MissionCountLimits) {
     SCOPED_TRACE(count);
     image.replace(count_field, 4, Int32Bytes(count));
     ByteReader changed(Bytes(image), "main.scm");
-    EXPECT_EQ(
-        ErrorOf([&] { WalkHeader(changed); }),
-        "main.scm: offset 60: mission count " + std::to_string(count) + " is outside 0 to 99");
+    EXPECT_EQ(ErrorOf([&] { WalkHeader(changed); }),
+              "main.scm:0x003C: mission count " + std::to_string(count) + " is outside 0 to 99");
   }
 }
 
@@ -93,14 +92,14 @@ TEST(WalkHeaderTest, TruncatedOrMisdirectedHeaderStops) {
     const char* message;
   } cases[] = {
       {"",
-       "main.scm: offset 3: unable to read 32-bit object segment start past the end of the "
+       "main.scm:0x0003: unable to read 32-bit object segment start past the end of the "
        "file"},
       {image.substr(0, 30),
-       "main.scm: offset 20: unable to read 24-byte signature entry past the end of the file"},
+       "main.scm:0x0014: unable to read 24-byte signature entry past the end of the file"},
       {image.substr(0, 60),
-       "main.scm: offset 60: unable to read 32-bit mission count past the end of the file"},
+       "main.scm:0x003C: unable to read 32-bit mission count past the end of the file"},
       {std::string("\x02\x00\x01\xF0\xFF\xFF\xFF\x00", 8),
-       "main.scm: offset -13: unable to read 32-bit mission segment start before the start of "
+       "main.scm:-0x000D: unable to read 32-bit mission segment start before the start of "
        "the file"},
   };
   for (const Case& c : cases) {
@@ -176,7 +175,7 @@ TEST(DecodeInstructionTest, JumpOffsetOverflowStops) {
       ADD_FAILURE() << "no stop";
     } catch (const platform::Error& error) {
       EXPECT_EQ(std::string(error.what()),
-                "main.scm: offset 66: jump value " + std::to_string(stored) +
+                "main.scm:0x0042: jump value " + std::to_string(stored) +
                     " from the part start 1000 overflows a 32-bit offset");
     }
   }
@@ -210,17 +209,17 @@ TEST(DecodeInstructionTest, Stops) {
     std::string code;
     const char* message;
   } cases[] = {
-      {Op(1154), "main.scm: offset 64: opcode 1154 is outside 0 to 1153"},
-      {Op(0x7FFF, true), "main.scm: offset 64: opcode 32767 is outside 0 to 1153"},
-      {many, "main.scm: offset 576: opcode 5 has more than 255 parameters"},
+      {Op(1154), "main.scm:0x0040: opcode 1154 is outside 0 to 1153"},
+      {Op(0x7FFF, true), "main.scm:0x0040: opcode 32767 is outside 0 to 1153"},
+      {many, "main.scm:0x0240: opcode 5 has more than 255 parameters"},
       {std::string(1, '\x01'),
-       "main.scm: offset 64: unable to read 16-bit opcode word past the end of the file"},
+       "main.scm:0x0040: unable to read 16-bit opcode word past the end of the file"},
       {Op(1) + Int8(1),
-       "main.scm: offset 68: unable to read 8-bit parameter type past the end of the file"},
+       "main.scm:0x0044: unable to read 8-bit parameter type past the end of the file"},
       {Op(1) + "\x01\x01\x02",
-       "main.scm: offset 67: unable to read 32-bit parameter past the end of the file"},
+       "main.scm:0x0043: unable to read 32-bit parameter past the end of the file"},
       {Op(1) + "abc",
-       "main.scm: offset 66: unable to read 8-byte text parameter past the end of "
+       "main.scm:0x0042: unable to read 8-byte text parameter past the end of "
        "the file"},
   };
   for (const Case& c : cases) {
@@ -234,7 +233,8 @@ ScanResult Scan(const std::string& image) {
   ByteReader reader(Bytes(image), "main.scm");
   const ScriptLayout layout = WalkHeader(reader);
   auto instruction = std::make_unique<DecodedInstruction>();
-  return ScanParts(reader, names.opcodes, layout, instruction.get());
+  std::vector<UndefinedOpcode> undefined;
+  return ScanParts(reader, names.opcodes, layout, instruction.get(), &undefined);
 }
 
 TEST(ScanPartsTest, MarksJumpTargets) {

@@ -105,7 +105,9 @@ void RunMavren(const Options& options, const RunContext& context) {
   if (!options.output_dir.empty()) rules.create_folder = settings.output_dir;
   if (options.verbose) rules.written = context.out;
   PartFiles files(options.quiet ? nullptr : &progress, rules);
-  Disassemble(input.image(), settings.input_file, settings, names, files);
+  // Warnings share standard error with the progress display; -q keeps only the errors.
+  const WarningSink warn = [&](const std::string& line) { progress.Message(line); };
+  Disassemble(input.image(), settings.input_file, settings, names, files, warn);
 }
 
 }  // namespace mavren

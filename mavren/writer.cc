@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "mavren/byte_reader.h"
 #include "mavren/reader.h"
@@ -374,24 +376,69 @@ std::string HexWord(int value) {
   return std::string(digits, 4);
 }
 
+namespace {
+
+// An opcode as the opcode file keys it: "00BA".
+std::string OpcodeText(int opcode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04X", opcode);
+  return text;
+}
+
+}  // namespace
+
 void Disassemble(const ScriptImage& image, std::string_view input_name, const DisSettings& settings,
-                 const NameTables& names, PartSink& sink) {
+                 const NameTables& names, PartSink& sink, const WarningSink& warn) {
   ByteReader reader(image, input_name);
   const ScriptLayout layout = WalkHeader(reader);
   // The decoder's record lives through both passes: the writing pass starts with the scan pass's
   // last instruction as the previous one.
   auto instruction = std::make_unique<DecodedInstruction>();
-  const ScanResult scan = ScanParts(reader, names.opcodes, layout, instruction.get());
-  SourceWriter writer(settings, names, layout, scan, reader, instruction.get(), sink);
-  std::vector<std::string> paths;
-  for (const std::string& name : scan.part_names) paths.push_back(PartPath(settings, name));
-  sink.Start(reader.size(), paths);
-  for (int p = 0; p <= layout.mission_count(); ++p) writer.WritePart(p);
+  std::vector<UndefinedOpcode> undefined;
+  const auto warn_undefined = [&] {
+    if (!warn) return;
+    for (const UndefinedOpcode& use : undefined) {
+      warn("mavren: warning: " + reader.Place(use.offset) + ": opcode " + OpcodeText(use.opcode) +
+           " is not defined in " + names.file_name + "; its parameters are not read");
+    }
+  };
+  bool scanned = false;
+  int part = 0;
+  try {
+    std::optional<ScanResult> scan;
+    try {
+      scan.emplace(ScanParts(reader, names.opcodes, layout, instruction.get(), &undefined));
+    } catch (const platform::Error&) {
+      warn_undefined();
+      throw;
+    }
+    warn_undefined();
+    scanned = true;
+    SourceWriter writer(settings, names, layout, *scan, reader, instruction.get(), sink);
+    std::vector<std::string> paths;
+    for (const std::string& name : scan->part_names) paths.push_back(PartPath(settings, name));
+    sink.Start(reader.size(), paths);
+    for (; part <= layout.mission_count(); ++part) writer.WritePart(part);
+  } catch (const platform::Error& error) {
+    if (undefined.empty()) throw;
+    // The undefined opcode met last before the stop: in the scan, the last one noted; in the
+    // writing pass, the last one before the stop in the part being written, if any.
+    const UndefinedOpcode* cause = &undefined.back();
+    for (const UndefinedOpcode& use : undefined) {
+      if (scanned && use.part == part && use.offset <= reader.offset()) cause = &use;
+    }
+    throw platform::Error(std::string(error.what()) +
+                          "\nmavren: note: " + reader.Place(cause->offset) + ": opcode " +
+                          OpcodeText(cause->opcode) + ", which " + names.file_name +
+                          " does not define, is the likely cause: its parameters were not read, "
+                          "so what follows it was read as instructions");
+  }
 }
 
 void Disassemble(std::span<const uint8_t> image, std::string_view input_name,
-                 const DisSettings& settings, const NameTables& names, PartSink& sink) {
-  Disassemble(ScriptImage(image), input_name, settings, names, sink);
+                 const DisSettings& settings, const NameTables& names, PartSink& sink,
+                 const WarningSink& warn) {
+  Disassemble(ScriptImage(image), input_name, settings, names, sink, warn);
 }
 
 }  // namespace mavren

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,12 +35,19 @@ class PartSink {
 // HexWord: |value| as exactly 4 lower-case hexadecimal digits of its 16-bit pattern (-1: ffff).
 std::string HexWord(int value);
 
+// Where the warnings of a disassembly go, one line each without its line end; none to drop them.
+using WarningSink = std::function<void(const std::string& line)>;
+
 // Disassembles |image|, the file named |input_name| in messages, into |sink|, one part after the
-// other. Throws platform::Error on a stop; parts already ended stay ended.
+// other. Throws platform::Error on a stop; parts already ended stay ended. An opcode the opcode
+// file does not define is warned of once, where it is first used ("mavren: warning:
+// in.scm:0x00DE: opcode 00BA is not defined in scm_asm.ini; its parameters are not read"); a stop
+// after such a warning adds a note that it is the likely cause.
 void Disassemble(const ScriptImage& image, std::string_view input_name, const DisSettings& settings,
-                 const NameTables& names, PartSink& sink);
+                 const NameTables& names, PartSink& sink, const WarningSink& warn = {});
 // The same for a file held in memory whole.
 void Disassemble(std::span<const uint8_t> image, std::string_view input_name,
-                 const DisSettings& settings, const NameTables& names, PartSink& sink);
+                 const DisSettings& settings, const NameTables& names, PartSink& sink,
+                 const WarningSink& warn = {});
 
 }  // namespace mavren

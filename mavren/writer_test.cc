@@ -331,21 +331,21 @@ TEST(SourceWriterTest, Stops) {
     DisSettings settings;
     std::string message;
   } cases[] = {
-      {Op(2) + Int32(700001), {}, "main.scm: offset 64: jump target 700001 is outside 0 to 700000"},
+      {Op(2) + Int32(700001), {}, "main.scm:0x0040: jump target 700001 is outside 0 to 700000"},
       {Op(5) + GlobalVar(20001),
        {},
-       "main.scm: offset 64: global variable offset 20001 is outside 0 to 20000"},
+       "main.scm:0x0040: global variable offset 20001 is outside 0 to 20000"},
       {Op(5) + GlobalVar(-4),
        {},
-       "main.scm: offset 64: global variable offset -4 is outside 0 to 20000"},
+       "main.scm:0x0040: global variable offset -4 is outside 0 to 20000"},
       {Op(263) + Int16(-257) + Int8(0),
        {},
-       "main.scm: offset 64: local object number -257 is below -256"},
-      {Op(1047) + Int8(100), {}, "main.scm: offset 64: mission number 100 is outside -1 to 99"},
-      {Op(1047) + Int8(-2), {}, "main.scm: offset 64: mission number -2 is outside -1 to 99"},
+       "main.scm:0x0040: local object number -257 is below -256"},
+      {Op(1047) + Int8(100), {}, "main.scm:0x0040: mission number 100 is outside -1 to 99"},
+      {Op(1047) + Int8(-2), {}, "main.scm:0x0040: mission number -2 is outside -1 to 99"},
       {Op(1047) + Text("abc"),
        {},
-       "main.scm: offset 64: parameter 1 of opcode 1047 is a text where a mission number "
+       "main.scm:0x0040: parameter 1 of opcode 1047 is a text where a mission number "
        "belongs"},
       {Op(5) + Int8(0), negative_indent,
        "mavren.ini: the setting defaultindent=-1 is a negative indent"},
@@ -367,13 +367,40 @@ TEST(SourceWriterTest, Stops) {
     Disassemble(Bytes(image), "main.scm", {}, names, sink);
     ADD_FAILURE() << "no error";
   } catch (const platform::Error& error) {
+    // Zeros read as opcode 0, which the opcode file does not define.
     EXPECT_STREQ(error.what(),
-                 "main.scm: offset 700002: an instruction begins past offset 700000, the last a "
-                 "label can mark");
+                 "main.scm:0xAAE62: an instruction begins past offset 700000, the last a "
+                 "label can mark\nmavren: note: main.scm:0x0044: opcode 0000, which scm_asm.ini "
+                 "does not define, is the likely cause: its parameters were not read, so what "
+                 "follows it was read as instructions");
   }
   ASSERT_EQ(sink.parts().size(), 2u);
   EXPECT_EQ(sink.parts()[0].read_offset, 70);
   EXPECT_EQ(sink.parts()[1].read_offset, -1);  // the part being written never ended
+}
+
+// An opcode the file does not define is decoded with no parameters, so its parameters are read as
+// instructions; the warning names it once, and the stop it leads to names it as the likely cause.
+TEST(SourceWriterTest, WarnsOfUndefinedOpcodesAndNamesThemAtAStop) {
+  Script script;
+  script.main = Op(1) + Int8(1) + Int8(2) + Op(0xBA) + Int16(255) + Op(0xBA);
+  const NameTables names = LoadNameTables(kOpcodes, "scm_asm.ini");
+  std::vector<std::string> warnings;
+  MemorySink sink;
+  try {
+    Disassemble(Bytes(script.Build()), "in.scm", {}, names, sink,
+                [&](const std::string& line) { warnings.push_back(line); });
+    ADD_FAILURE() << "no error";
+  } catch (const platform::Error& error) {
+    // The type byte 5 and the low byte of 255 read as the opcode word 0xFF05.
+    EXPECT_STREQ(error.what(),
+                 "in.scm:0x0048: opcode 32517 is outside 0 to 1153\nmavren: note: in.scm:0x0046: "
+                 "opcode 00BA, which scm_asm.ini does not define, is the likely cause: its "
+                 "parameters were not read, so what follows it was read as instructions");
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{"mavren: warning: in.scm:0x0046: opcode 00BA is "
+                                               "not defined in scm_asm.ini; its parameters are "
+                                               "not read"});
 }
 
 TEST(SourceWriterTest, ReadPastTheEndStopsThePart) {

@@ -164,6 +164,33 @@ std::optional<std::string_view> FindProfileValue(std::string_view file_text,
   return ProfileValue(place.raw_value);
 }
 
+std::optional<ProfileKeyLine> FindProfileKeyLine(const std::string& path, std::string_view section,
+                                                 std::string_view key) {
+  const InputFile file = InputFile::Open(path);
+  if (file.fault() != InputFile::Fault::kNone || IsFolder(file)) return std::nullopt;
+  std::string text;
+  int error = 0;
+  if (!ReadAll(file, &text, &error)) return std::nullopt;
+  return FindProfileKeyLineInText(text, section, key);
+}
+
+std::optional<ProfileKeyLine> FindProfileKeyLineInText(std::string_view file_text,
+                                                       std::string_view section,
+                                                       std::string_view key) {
+  const KeyPlace place = FindKey(file_text, section, key);
+  if (!place.key_found) return std::nullopt;
+  const std::string_view line =
+      file_text.substr(place.key_line_start, place.key_line_end - place.key_line_start);
+  const std::string_view value = ProfileValue(place.raw_value);
+  ProfileKeyLine found;
+  found.line = 1;
+  for (size_t at = 0; at < place.key_line_start; ++at) found.line += file_text[at] == '\n';
+  found.column = static_cast<int64_t>(value.data() - line.data()) + 1;
+  found.length = static_cast<int64_t>(value.size());
+  found.text = std::string(line);
+  return found;
+}
+
 std::string SetProfileStringInText(std::string_view file_text, std::string_view section,
                                    std::string_view key, std::string_view value) {
   std::string key_line;

@@ -44,6 +44,19 @@ std::optional<std::string_view> FindProfileValue(std::string_view file_text,
 // A value as a profile file means it: the text after "=" with the blanks around it and one pair of
 // enclosing quotation marks removed. For values that come from elsewhere but follow the same rules.
 std::string_view ProfileValue(std::string_view raw);
+// Where the line that ReadProfileString takes |key| of |section| from stands in a file's text.
+struct ProfileKeyLine {
+  int64_t line;      // 1-based
+  int64_t column;    // 1-based byte column of the value as read (blanks and quotes removed)
+  int64_t length;    // bytes of that value
+  std::string text;  // the line, without its line end
+};
+// None when the file cannot be read or has no such key. For messages about a configured value.
+std::optional<ProfileKeyLine> FindProfileKeyLine(const std::string& path, std::string_view section,
+                                                 std::string_view key);
+std::optional<ProfileKeyLine> FindProfileKeyLineInText(std::string_view file_text,
+                                                       std::string_view section,
+                                                       std::string_view key);
 
 // Sets |key| = |value| in |section|. Throws Error("Unable to write to " + path) on failure.
 void WriteProfileString(const std::string& path, std::string_view section, std::string_view key,

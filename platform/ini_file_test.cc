@@ -72,6 +72,25 @@ TEST(IniFileTest, ReadsValuesByTheProfileRules) {
   }
 }
 
+TEST(IniFileTest, FindsTheLineAndColumnOfTheValueItReads) {
+  const std::string text =
+      "; tools\r\n[paths]\r\nop = ops.ini\r\n[script]\r\nother=1\r\n"
+      "main_thread=  \"main.gsr\" \r\n[script]\r\nmission_dir=late\r\n";
+  const std::optional<ProfileKeyLine> main =
+      FindProfileKeyLineInText(text, "SCRIPT", "Main_Thread");
+  ASSERT_TRUE(main);
+  EXPECT_EQ(main->line, 6);
+  EXPECT_EQ(main->column, 16);
+  EXPECT_EQ(main->length, 8);
+  EXPECT_EQ(main->text, "main_thread=  \"main.gsr\" ");
+  const std::optional<ProfileKeyLine> op = FindProfileKeyLineInText(text, "paths", "op");
+  ASSERT_TRUE(op);
+  EXPECT_EQ(op->line, 3);
+  EXPECT_EQ(op->column, 6);
+  // The reader takes keys from the first section of a name only.
+  EXPECT_FALSE(FindProfileKeyLineInText(text, "script", "mission_dir"));
+}
+
 TEST(IniFileTest, LengthCapAppliesLast) {
   std::string long_value(1500, 'v');
   std::string text = "[settings]\r\ninputfile= \"" + long_value + "\" \r\n";

@@ -95,6 +95,8 @@ struct LineReader::State {
   bool finished = false;    // the end (or the end-of-file mark) has been reached
   bool first_line = true;   // the next line is the text's first, which may open with a BOM
   std::string without_cr;   // the current line when lone CRs had to be dropped
+  int64_t lines = 0;        // lines handed out
+  std::optional<LineReader::Place> first_lone_cr;
 };
 
 void LineReader::State::ReadBlock() {
@@ -209,9 +211,14 @@ bool LineReader::Next(std::string_view* line) {
     s.finished = true;
     return false;
   }
+  ++s.lines;
   if (!lone_cr) {
     *line = raw;
     return true;
+  }
+  if (!s.first_lone_cr) {
+    const auto column = static_cast<int64_t>(raw.find('\r')) + 1;
+    s.first_lone_cr = Place{s.lines, column};
   }
   s.without_cr.clear();
   for (char c : raw) {
@@ -220,5 +227,7 @@ bool LineReader::Next(std::string_view* line) {
   *line = s.without_cr;
   return true;
 }
+
+std::optional<LineReader::Place> LineReader::FirstLoneCr() const { return state_->first_lone_cr; }
 
 }  // namespace platform

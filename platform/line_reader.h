@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,15 @@ class LineReader {
   // Stores the next line, without its line end, in |line| and returns true; false at the end.
   // The view stays valid until the next call. Throws Error when the file cannot be read.
   bool Next(std::string_view* line);
+
+  // Where a dropped CR stood: the 1-based line (counted as Next hands lines out) and column.
+  struct Place {
+    int64_t line;
+    int64_t column;
+  };
+  // The first CR not followed by LF among the lines read so far. A file with CR alone as line end
+  // is read as one line, which is worth telling its author.
+  std::optional<Place> FirstLoneCr() const;
 
  private:
   struct State;

@@ -76,6 +76,30 @@ TEST(LineReaderTest, ViewStaysValidUntilTheNextCall) {
   EXPECT_FALSE(reader.Next(&second));
 }
 
+TEST(LineReaderTest, TellsWhereTheFirstLoneCrStood) {
+  struct Case {
+    std::string_view bytes;
+    int64_t line;  // 0: none
+    int64_t column;
+  };
+  const Case cases[] = {
+      {"one\r\ntwo\n", 0, 0},
+      {"one\r\nt\rwo\rx\nthree\rfour\n", 2, 2},
+      {"old\rmac\rends\r", 1, 4},
+      {"tail\r", 1, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    LineReader reader = LineReader::FromMemory(c.bytes);
+    std::string_view line;
+    while (reader.Next(&line)) {
+    }
+    const std::optional<LineReader::Place> place = reader.FirstLoneCr();
+    EXPECT_EQ(place ? place->line : 0, c.line);
+    EXPECT_EQ(place ? place->column : 0, c.column);
+  }
+}
+
 class LineReaderFileTest : public ::testing::Test {
  protected:
   void SetUp() override {

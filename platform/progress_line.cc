@@ -50,6 +50,22 @@ void ProgressLine::SetValue(int64_t value) {
   if (terminal_) Redraw();
 }
 
+void ProgressLine::Message(std::string_view line) {
+  if (out_ == nullptr) return;
+  if (terminal_ && drawn_) {
+    // Clears the drawn line, writes the message in its place and draws the line again below.
+    WriteText(out_, "\r" + std::string(shown_.size(), ' ') + "\r");
+    drawn_ = false;
+  }
+  WriteText(out_, line);
+  std::fputc('\n', out_);
+  if (terminal_ && !shown_.empty()) {
+    shown_.clear();
+    Redraw();
+  }
+  std::fflush(out_);
+}
+
 void ProgressLine::Close() {
   if (!terminal_ || !drawn_) return;
   std::fputc('\n', out_);

@@ -21,6 +21,8 @@ class ProgressLine {
   // A maximum of 0 is accepted (the bar then shows 0%).
   void SetMaximum(int64_t maximum);
   void SetValue(int64_t value);
+  // Writes |line| as a line of its own, above the redrawn line on a terminal.
+  void Message(std::string_view line);
   // Ends the redrawn line on a terminal (when anything was drawn); nothing otherwise.
   void Close();
 

@@ -43,6 +43,27 @@ TEST(ProgressLineTest, OffATerminalOnlyStatusTextsAreWritten) {
   EXPECT_EQ(out.Text(), "Initializing...\nLoading settings...\nDisassembling...\n");
 }
 
+TEST(ProgressLineTest, AMessageGetsALineOfItsOwn) {
+  CapturedOutput plain;
+  ProgressLine off_terminal(plain.file(), false);
+  off_terminal.SetStatus("Disassembling...");
+  off_terminal.Message("mavren: warning: w");
+  EXPECT_EQ(plain.Text(), "Disassembling...\nmavren: warning: w\n");
+
+  // On a terminal the drawn line is cleared, the message written, and the line drawn below it.
+  CapturedOutput out;
+  ProgressLine progress(out.file(), true);
+  progress.Message("first");
+  progress.SetStatus("Go");
+  const std::string line = "[------------------------------]   0%  Go";
+  progress.Message("second");
+  EXPECT_EQ(out.Text(),
+            "first\n\r" + line + "\r" + std::string(line.size(), ' ') + "\rsecond\n\r" + line);
+
+  ProgressLine quiet(nullptr);
+  quiet.Message("nothing");
+}
+
 TEST(ProgressLineTest, OnATerminalTheLineIsRedrawnInPlace) {
   CapturedOutput out;
   ProgressLine progress(out.file(), true);

@@ -247,7 +247,7 @@ TEST_F(HostileRunTest, MavrenReadsLargeInputsOnlyWhereItUsesThem) {
   WriteLargeScript(kTwoGigabytes, std::string("\xFF\x07", 2));  // opcode 2047: no such opcode
   const RunResult stopped = Run("mavren", {});
   EXPECT_EQ(stopped.status, 1);
-  EXPECT_NE(stopped.err.find("main.scm: offset 68: opcode 2047 is outside 0 to 1153"),
+  EXPECT_NE(stopped.err.find("main.scm:0x0044: opcode 2047 is outside 0 to 1153"),
             std::string::npos)
       << stopped.err;
   EXPECT_LT(stopped.peak_mb, 64);

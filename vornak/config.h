@@ -19,15 +19,17 @@ inline constexpr size_t kMaxPathLength = 255;  // a longer configured path is cu
 // Checks the tool configuration at |tool_config_path| and the two files it names, then loads the
 // IDE file into state->models and the opcode file into state->opcodes. options.opcodes and
 // options.ide stand in for the configuration's paths; with both given it is not read at all.
-// Throws platform::Error.
+// Throws platform::Error with the check's message; the failure is recorded in state->diagnostics
+// too, at the line of the configuration that names the file where there is one, in plainer words
+// where the check's message misleads.
 void InitialiseAssembler(const std::string& tool_config_path, const Options& options,
                          BuildState* state);
 
 // Reads the project file options.operand, checks its paths, creates the temporary file that will
-// replace the output file, and makes the main source file PartList entry 0. An operand ending in
-// ".gsr" is the main source file itself: its missions lie in its folder and the output is its
-// path with ".scm". options.output and options.mission_dir stand in for either. Throws
-// platform::Error.
+// replace the output file (not for a check), and makes the main source file PartList entry 0. An
+// operand ending in ".gsr" is the main source file itself: its missions lie in its folder and the
+// output is its path with ".scm". options.output and options.mission_dir stand in for either.
+// Throws platform::Error, recorded as InitialiseAssembler records it.
 void OpenProject(const Options& options, BuildState* state);
 
 }  // namespace vornak

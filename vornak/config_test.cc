@@ -143,6 +143,57 @@ TEST(ConfigTest, ChecksEveryPathInOrderWithItsOwnMessage) {
   }
 }
 
+// The diagnostics point at the configured value that failed, in words that say what is wrong.
+TEST(ConfigTest, RecordsAFailureAtTheValueThatNamesTheFile) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> changes;
+    const char* operand;
+    const char* diagnostic;
+  };
+  const Case cases[] = {
+      {"no op key",
+       {{"vornak.ini", "[paths]\r\nide=$D/game.ide\r\n"}},
+       "$D/project.ini",
+       ":0:0+0 error: no opcode definition file is named: $D/vornak.ini gives no value for op in "
+       "section [paths]"},
+      {"IDE file missing",
+       {{"game.ide", ""}},
+       "$D/project.ini",
+       "$D/vornak.ini:3:5+$N error: the IDE file \"$D/game.ide\" does not exist"},
+      {"opcode file malformed",
+       {{"ops.ini", "; ops\r\n0001=1 ,WAIT\r\n"}},
+       "$D/project.ini",
+       "$D/ops.ini:2:6+2 error: '1 ' is not a valid integer value"},
+      {"project missing",
+       {},
+       "$D/absent.ini",
+       ":0:0+0 error: the project file \"$D/absent.ini\" does not exist"},
+      {"main thread missing",
+       {{"main.gsr", ""}},
+       "$D/project.ini",
+       "$D/project.ini:2:13+$N error: the main source file \"$D/main.gsr\" does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUpFolder setup;
+    for (const auto& [name, text] : c.changes) {
+      if (text.empty()) {
+        setup.files_.erase(name);
+      } else {
+        setup.files_[name] = text;
+      }
+    }
+    EXPECT_NE(setup.Start(Project(c.operand)), "");
+    // Every path here is as long as "$D/game.ide".
+    std::string expected = setup.Expand(c.diagnostic);
+    if (const size_t at = expected.find("$N"); at != expected.npos) {
+      expected.replace(at, 2, std::to_string(setup.Expand("$D/game.ide").size()));
+    }
+    EXPECT_EQ(DescribeDiagnostics(setup.state_.diagnostics), std::vector<std::string>{expected});
+  }
+}
+
 TEST(ConfigTest, CutsAPathAfter255Characters) {
   SetUpFolder setup;
   const std::string main_thread = setup.Expand("$D/") + std::string(300, 'a');

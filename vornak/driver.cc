@@ -87,7 +87,8 @@ class BuildLog {
 
   // An earlier file that cannot be read, or is no result file, is replaced by a fresh one; that is
   // reported on the error stream too, but is no failure of the run.
-  bool Write() {
+  // A failure to write is recorded in |diagnostics|.
+  bool Write(Diagnostics* diagnostics) {
     if (place_ == Place::kNone) return true;
     std::string notice;
     bool written = true;
@@ -102,8 +103,7 @@ class BuildLog {
       }
       platform::WriteProfileStrings(path_, "log", entries_, &notice);
     } catch (const platform::Error& error) {
-      if (!notice.empty()) std::fprintf(err_, "vornak: %s\n", notice.c_str());
-      notice = error.what();
+      diagnostics->Error({}, error.what());
       written = false;
     }
     if (!notice.empty()) std::fprintf(err_, "vornak: %s\n", notice.c_str());
@@ -119,7 +119,8 @@ class BuildLog {
 
 BuildLog ResultFile(const Options& options, const ToolConfigSource& config,
                     const RunContext& context) {
-  if (options.no_log) return BuildLog(BuildLog::Place::kNone, "", context.err);
+  // A check leaves the result file as it was.
+  if (options.no_log || options.check) return BuildLog(BuildLog::Place::kNone, "", context.err);
   if (!options.log.empty()) return BuildLog(BuildLog::Place::kFile, options.log, context.err);
   const std::optional<std::string> path =
       DefaultResultFile(config, context.program_path, context.environment);
@@ -137,6 +138,12 @@ void ReportSearch(const ToolConfigSource& config, std::FILE* err) {
 std::string FailureMessage(const std::exception& failure) {
   if (dynamic_cast<const std::bad_alloc*>(&failure)) return "Out of memory";
   return failure.what();
+}
+
+// A failure that its stage recorded nowhere (an interrupt, memory running out, a fault of the
+// assembler) is reported as it stands.
+void RecordUnreported(Diagnostics& diagnostics, size_t errors_before, const std::string& message) {
+  if (diagnostics.error_count() == errors_before) diagnostics.Error({}, message);
 }
 
 // Milliseconds as seconds with two decimals, rounded half up: 1505 gives "1.51".
@@ -193,6 +200,9 @@ int RunAssembler(const Options& options, const RunContext& context) {
   platform::NoteInput(context.program_path);
   BuildLog log = ResultFile(options, config, context);
   BuildState state;
+  state.diagnostics = Diagnostics(options.diagnostics);
+  state.check_only = options.check;
+  Diagnostics& diagnostics = state.diagnostics;
   std::string failure;
 
   // An interrupt stops the run like a failure, with a status of its own.
@@ -206,14 +216,17 @@ int RunAssembler(const Options& options, const RunContext& context) {
     interrupt_status = interrupt.exit_status();
     failure = interrupt.what();
     log.RecordFailure(failure);
+    RecordUnreported(diagnostics, 0, failure);
   } catch (const std::exception& error) {
     failure = FailureMessage(error);
     console.Line("  Initialization failed: " + failure);
     log.RecordFailure(failure);
+    RecordUnreported(diagnostics, 0, failure);
   }
 
   bool success = false;
   if (started) {
+    const size_t errors_before = diagnostics.error_count();
     const uint32_t start = platform::TickCount();
     try {
       success = CompileProject(&state, FileSources(), console);
@@ -221,24 +234,28 @@ int RunAssembler(const Options& options, const RunContext& context) {
       interrupt_status = interrupt.exit_status();
       failure = interrupt.what();
       log.RecordFailure(failure);
+      RecordUnreported(diagnostics, errors_before, failure);
     } catch (const std::exception& error) {
       failure = FailureMessage(error);
       log.RecordFailure(failure);
+      RecordUnreported(diagnostics, errors_before, failure);
     }
     if (success) {
       Report(state, platform::TicksBetween(start, platform::TickCount()), console, log);
     }
   }
 
-  // Without the console a failure still says why, on the error stream.
-  if (!success && options.quiet) std::fprintf(context.err, "vornak: error: %s\n", failure.c_str());
+  // Every failure and warning goes to the error stream, -q or not: the console shows only the
+  // first failure, and without its place.
+  const bool logged = log.Write(&diagnostics);
+  const FormatOptions format{"vornak", UseColor(options.color, context.err)};
+  std::fputs(FormatDiagnostics(diagnostics, format).c_str(), context.err);
   if (!started && (options.opcodes.empty() || options.ide.empty())) {
     ReportSearch(config, context.err);
   }
   if (options.operand.empty()) {
     std::fputs("Try 'vornak --help' for more information.\n", context.err);
   }
-  const bool logged = log.Write();
   ReleaseBuildState(&state);
   console.Line();
   console.Line();

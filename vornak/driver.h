@@ -18,13 +18,14 @@ struct RunContext {
   std::string program_path;  // the executable; a tool folder's configuration lies beside it
   platform::Environment environment = platform::ProcessEnvironment();
   std::FILE* out = stdout;  // the console
-  std::FILE* err = stderr;  // failures that the console does not show
+  std::FILE* err = stderr;  // the diagnostics
 };
 
 // Runs one build. Returns the exit status: 0 after a successful build, 1 after any failure
 // (including a result file that cannot be written), 128 + the signal's number after a build that
 // an interrupt stopped (see platform/interrupt.h), which the result file records as failed with
-// err_message "Interrupted".
+// err_message "Interrupted". Every failure and warning is reported on |err| when the run ends, at
+// its place in the sources where it has one.
 int RunAssembler(const Options& options, const RunContext& context);
 
 // Releases everything a build created; the temporary output file is removed unless a

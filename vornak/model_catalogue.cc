@@ -4,6 +4,7 @@
 #include "vornak/model_catalogue.h"
 
 #include "platform/collation.h"
+#include "platform/error.h"
 #include "platform/number_text.h"
 #include "platform/text.h"
 
@@ -25,27 +26,81 @@ void SkipBlanks(std::string_view line, size_t* pos) {
 
 }  // namespace
 
-void ModelCatalogue::Load(const std::string& path) {
-  platform::LineReader lines = platform::LineReader::Open(path);
-  Load(lines);
+void ModelCatalogue::Load(const std::string& path, Diagnostics* diagnostics) {
+  std::optional<platform::LineReader> lines;
+  try {
+    lines.emplace(platform::LineReader::Open(path));
+  } catch (const platform::Error& error) {
+    if (diagnostics) {
+      std::string plain = error.what();
+      if (plain.find(path) == std::string::npos) plain += ": " + DisplayPath(path);
+      diagnostics->Error({}, plain);
+    }
+    throw;
+  }
+  Load(*lines, path, diagnostics);
 }
 
-void ModelCatalogue::Load(platform::LineReader& lines) {
+void ModelCatalogue::Load(platform::LineReader& lines, std::string_view file_name,
+                          Diagnostics* diagnostics) {
   std::string_view line;
-  while (lines.Next(&line)) AddLine(line);
+  std::string shown;
+  std::optional<std::string> first_error;  // of a warning made an error by -Werror
+  const auto warn = [&](Warning warning, int64_t line_number, std::string_view text, size_t column,
+                        size_t length, const std::string& message) {
+    if (shown.empty()) shown = DisplayPath(file_name);
+    const SourceLocation where{shown, line_number, static_cast<int64_t>(column),
+                               static_cast<int64_t>(length)};
+    if (diagnostics->Warn(warning, where, message, std::string(text)) && !first_error) {
+      first_error = "IDE file \"" + std::string(file_name) + "\", line " +
+                    std::to_string(line_number) + ": " + message;
+    }
+  };
+  int64_t line_number = 0;
+  while (lines.Next(&line)) {
+    ++line_number;
+    const std::optional<DataLine> data = ReadDataLine(line);
+    if (!data) continue;
+    Add(*data);
+    if (diagnostics == nullptr || (!data->number.empty() && !data->name.empty())) continue;
+    const std::string_view empty = data->name.empty() ? data->name : data->number;
+    warn(Warning::kIdeEmptyField, line_number, line,
+         static_cast<size_t>(empty.data() - line.data()) + 1, 0,
+         std::string("the data line gives an empty model ") +
+             (data->name.empty() ? "name" : "number") +
+             (data->name.empty() ? "; no source can name its model" : ""));
+  }
+  if (diagnostics) {
+    if (const std::optional<platform::LineReader::Place> cr = lines.FirstLoneCr()) {
+      warn(Warning::kLoneCr, cr->line, "", static_cast<size_t>(cr->column), 1,
+           "carriage return without a line feed: it is dropped and does not end the line (does "
+           "the file end its lines with CR alone?)");
+    }
+  }
+  if (first_error) throw platform::Error(*first_error);
 }
 
-void ModelCatalogue::AddLine(std::string_view line) {
-  if (line.empty() || line[0] == '#' || line.find(',') == line.npos) return;
+std::optional<ModelCatalogue::DataLine> ModelCatalogue::ReadDataLine(std::string_view line) {
+  if (line.empty() || line[0] == '#' || line.find(',') == line.npos) return std::nullopt;
   size_t pos = 0;
   SkipBlanks(line, &pos);
   // A name may not start on the last character: a line must hold more than a number.
-  if (pos + 1 >= line.size()) return;
+  if (pos + 1 >= line.size()) return std::nullopt;
   const std::string_view number = ReadIdentifier(line, &pos);
   while (pos < line.size() && line[pos] == ',') ++pos;
-  if (pos + 1 >= line.size()) return;
+  if (pos + 1 >= line.size()) return std::nullopt;
   SkipBlanks(line, &pos);
   const std::string_view name = ReadIdentifier(line, &pos);
+  return DataLine{number, name};
+}
+
+void ModelCatalogue::AddLine(std::string_view line) {
+  if (const std::optional<DataLine> data = ReadDataLine(line)) Add(*data);
+}
+
+void ModelCatalogue::Add(const DataLine& data) {
+  const std::string_view number = data.number;
+  const std::string_view name = data.name;
 
   Model model{platform::UpperAscii("%" + std::string(name)), platform::UpperAscii(number), {}};
   const std::string entry = model.name + "=" + model.number;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/line_reader.h"
+#include "vornak/diagnostics.h"
 
 namespace vornak {
 
@@ -29,8 +30,13 @@ class ModelCatalogue {
   };
 
   // Reads the IDE file at |path| (a stored path); throws platform::Error when it cannot be read.
-  void Load(const std::string& path);
-  void Load(platform::LineReader& lines);
+  // With |diagnostics|, a file that cannot be read is recorded there, and so are the warnings
+  // about data lines that give an empty name or number and about lone CRs; a warning made an
+  // error by -Werror fails the load once the file is read.
+  void Load(const std::string& path, Diagnostics* diagnostics = nullptr);
+  // The same, reading |lines|; |file_name| names the file in messages.
+  void Load(platform::LineReader& lines, std::string_view file_name = "IDE file",
+            Diagnostics* diagnostics = nullptr);
   // Adds the entry of one IDE line, when the line is a data line.
   void AddLine(std::string_view line);
 
@@ -41,6 +47,15 @@ class ModelCatalogue {
   const std::vector<Model>& models() const { return models_; }
 
  private:
+  // The number and the name a data line gives, which may be empty.
+  struct DataLine {
+    std::string_view number;
+    std::string_view name;
+  };
+  // Nothing for a line that is no data line.
+  static std::optional<DataLine> ReadDataLine(std::string_view line);
+  void Add(const DataLine& data);
+
   std::vector<Model> models_;
   std::unordered_set<std::string> entry_keys_;               // sort keys of whole entries
   std::unordered_map<std::string, uint32_t> first_by_name_;  // sort key of a name: first entry

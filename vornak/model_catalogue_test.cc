@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/error.h"
+#include "vornak/core/test_project.h"
+
 namespace vornak {
 namespace {
 
@@ -69,6 +72,22 @@ TEST(ModelCatalogueTest, KeepsANumberThatIsNoIntegerForItsUserToReport) {
   catalogue.AddLine("200, crate");
   EXPECT_FALSE(catalogue.model(*catalogue.Find("%NAME")).value);
   EXPECT_EQ(catalogue.model(*catalogue.Find("%CRATE")).value, 200);
+}
+
+TEST(ModelCatalogueTest, WarnsOfDataLinesThatGiveAnEmptyNameOrNumber) {
+  Diagnostics diagnostics;
+  ModelCatalogue catalogue;
+  platform::LineReader lines =
+      platform::LineReader::FromMemory("1, GOOD\r\n12 , name\r\n  , other\r\n# 1, x\r\n");
+  catalogue.Load(lines, "game.ide", &diagnostics);
+  EXPECT_EQ(DescribeDiagnostics(diagnostics),
+            (std::vector<std::string>{
+                "game.ide:2:4+0 warning: the data line gives an empty model name; no source can "
+                "name its model [ide-empty-field]",
+                "game.ide:3:3+0 warning: the data line gives an empty model number "
+                "[ide-empty-field]",
+            }));
+  EXPECT_EQ(EntriesOf(catalogue), (std::vector<std::string>{"%GOOD=1", "%=12", "%OTHER="}));
 }
 
 }  // namespace

@@ -10,6 +10,53 @@ namespace {
 
 using platform::OptionSpec;
 
+// -Wname turns a warning on, -Wno-name off; -Wall turns every one on, -Werror makes them errors.
+platform::OptionHandler TakeWarning(DiagnosticOptions* diagnostics) {
+  return [diagnostics](std::string_view argument) -> std::string {
+    if (argument == "error" || argument == "no-error") {
+      diagnostics->warnings_are_errors = argument == "error";
+    } else if (argument == "all") {
+      diagnostics->warnings.fill(true);
+    } else {
+      const bool off = argument.substr(0, 3) == "no-";
+      if (!diagnostics->SetWarning(off ? argument.substr(3) : argument, !off)) {
+        return "unknown warning '" + std::string(argument) + "'";
+      }
+    }
+    return std::string();
+  };
+}
+
+platform::OptionHandler TakeMaxErrors(size_t* max_errors) {
+  return [max_errors](std::string_view argument) -> std::string {
+    size_t value = 0;
+    for (const char c : argument) {
+      if (c < '0' || c > '9' || value > 99999999) {
+        return "--max-errors takes a number from 0 up, not '" + std::string(argument) + "'";
+      }
+      value = value * 10 + static_cast<size_t>(c - '0');
+    }
+    if (argument.empty()) return "--max-errors takes a number from 0 up";
+    *max_errors = value;
+    return std::string();
+  };
+}
+
+platform::OptionHandler TakeColor(ColorMode* mode) {
+  return [mode](std::string_view argument) -> std::string {
+    if (argument == "auto") {
+      *mode = ColorMode::kAuto;
+    } else if (argument == "always") {
+      *mode = ColorMode::kAlways;
+    } else if (argument == "never") {
+      *mode = ColorMode::kNever;
+    } else {
+      return "--color takes auto, always or never, not '" + std::string(argument) + "'";
+    }
+    return std::string();
+  };
+}
+
 // Every option of vornak, in the order the help lists them.
 std::vector<OptionSpec> OptionTable(Options* o) {
   auto action = [o](Options::Action action) {
@@ -33,8 +80,23 @@ std::vector<OptionSpec> OptionTable(Options* o) {
       {"no-log", 0, "", "write no result file", platform::SetFlag(&o->no_log)},
       {"directory", 'C', "DIR", "change to DIR before anything else",
        platform::StoreText(&o->directory)},
-      {"quiet", 'q', "", "nothing on standard output; a failure still says why\non standard error",
+      {"quiet", 'q', "",
+       "nothing on standard output; failures and warnings still go\nto standard error",
        platform::SetFlag(&o->quiet)},
+      {"check", 0, "",
+       "read, lay out and encode everything and report, but write\n"
+       "no compiled file and no result file",
+       platform::SetFlag(&o->check)},
+      {"warning", 'W', "NAME",
+       "turn warning NAME on (-Wno-NAME: off; -Wall: all;\n"
+       "-Werror: warnings are errors)",
+       TakeWarning(&o->diagnostics)},
+      {"max-errors", 0, "N", "report at most N errors (default 20; 0: all)",
+       TakeMaxErrors(&o->diagnostics.max_errors)},
+      {"color", 0, "WHEN",
+       "colour the diagnostics: auto (on a terminal, unless\n"
+       "NO_COLOR is set), always or never",
+       TakeColor(&o->color)},
       {"help", 'h', "", "show this help and exit", action(Options::Action::kHelp)},
       {"version", 0, "", "show the version and exit", action(Options::Action::kVersion)},
   };
@@ -61,6 +123,12 @@ void PrintHelp(std::FILE* out, const std::string& program_path, const platform::
   for (const std::string& place : search.searched) places += "  " + place + "\n";
   ToolConfigSource elsewhere;
   const std::string log = DefaultResultFile(elsewhere, program_path, env).value_or("(none)");
+  std::string warnings;
+  for (size_t i = 0; i < kWarningCount; ++i) {
+    const auto warning = static_cast<Warning>(i);
+    warnings += "  -W" + std::string(WarningName(warning));
+    warnings += WarningOnByDefault(warning) ? "\n" : "  (off unless asked for)\n";
+  }
   std::fprintf(
       out,
       "Usage: vornak [OPTIONS] PROJECT.ini\n"
@@ -85,8 +153,14 @@ void PrintHelp(std::FILE* out, const std::string& program_path, const platform::
       "  section [log]: failed (0 or 1), err_message, and after a success compiletime,\n"
       "  num_missions, num_vars, num_objects, num_opcodes\n"
       "\n"
+      "\n"
+      "Failures and warnings go to standard error as FILE:LINE:COLUMN: error: MESSAGE.\n"
+      "Warnings, each on unless marked, about what the format accepts but is likely a\n"
+      "mistake:\n"
+      "%s"
+      "\n"
       "Exit status: 0 after a successful build, 1 after any failure, 2 after a usage error.\n",
-      options.c_str(), places.c_str(), log.c_str());
+      options.c_str(), places.c_str(), log.c_str(), warnings.c_str());
 }
 
 }  // namespace vornak

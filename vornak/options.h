@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/config_search.h"
+#include "vornak/diagnostic_format.h"
+#include "vornak/diagnostics.h"
 
 namespace vornak {
 
@@ -25,6 +27,9 @@ struct Options {
   bool no_log = false;      // no result file at all
   std::string directory;    // the folder to change to before anything else
   bool quiet = false;       // nothing on standard output
+  bool check = false;       // report only: no compiled file and no result file
+  DiagnosticOptions diagnostics;       // -W, -Werror, --max-errors
+  ColorMode color = ColorMode::kAuto;  // of the diagnostics on standard error
 };
 
 // Reads the arguments after the program name into |options|. Returns the message of a usage

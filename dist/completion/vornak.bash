@@ -1,5 +1,14 @@
 # bash completion for vornak, the assembler.
 
+# The names after -W: every warning, its -Wno- form, all and error.
+_vornak_warnings() {
+    local name names='decimal-range lone-cr string-split duplicate-label unused-label
+        single-use-variable model-typo duplicate-mission opcode-range duplicate-opcode
+        opcode-name-blank ide-empty-field'
+    for name in $names; do printf '%s no-%s ' "$name" "$name"; done
+    printf 'all error no-error'
+}
+
 _vornak() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD-1]}
@@ -13,10 +22,23 @@ _vornak() {
             compopt -o filenames
             COMPREPLY=($(compgen -d -- "$cur"))
             return ;;
+        --color)
+            COMPREPLY=($(compgen -W 'auto always never' -- "$cur"))
+            return ;;
+        --max-errors)
+            return ;;
+        -W|--warning)
+            COMPREPLY=($(compgen -W "$(_vornak_warnings)" -- "$cur"))
+            return ;;
     esac
+    if [[ $cur == -W* ]]; then
+        COMPREPLY=($(compgen -P -W -W "$(_vornak_warnings)" -- "${cur#-W}"))
+        return
+    fi
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--output --mission-dir --opcodes --ide --config --log
-            --no-log --directory --quiet --help --version' -- "$cur"))
+            --no-log --directory --quiet --check --warning --max-errors --color --help
+            --version' -- "$cur"))
         return
     fi
     # The operand: a project file or a main source file.

@@ -15,11 +15,18 @@
 #include "vornak/core/opcode_table.h"
 #include "vornak/core/record_store.h"
 #include "vornak/core/script_part.h"
+#include "vornak/diagnostics.h"
 #include "vornak/model_catalogue.h"
 
 namespace vornak {
 
 struct BuildState {
+  // What the build finds wrong or suspicious, with its place; every stage records here.
+  Diagnostics diagnostics;
+  // A check of the project: no output file is created or written, and the compiled bytes are
+  // dropped as they are made.
+  bool check_only = false;
+
   // Memory of the symbol and label tables, which live as long as the build. Held by pointer, so
   // that the tables' hold on it survives a move of the state; it comes first, because the
   // symbols take it when they are made.

@@ -4,6 +4,7 @@
 #include "vornak/core/encoder.h"
 
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 
@@ -134,6 +135,79 @@ int32_t LabelTarget(const Param& param, const EncodeContext& context) {
   throw platform::Error("Target label " + LabelText(param) + " does not exist");
 }
 
+// One parameter. Inlined into each caller, so that the sink's position and end stay in registers.
+template <class Sink>
+[[gnu::always_inline]] inline void EncodeParam(const Param& param, const EncodeContext& context,
+                                               Pass pass, Sink& sink) {
+  const bool writing = pass == Pass::kWriting;
+  switch (param.tag) {
+    case ParamTag::kInt8:
+      sink.Byte(Type(DataType::kInt8));
+      sink.Byte(static_cast<uint8_t>(param.value));
+      break;
+    case ParamTag::kInt16:
+      sink.Byte(Type(DataType::kInt16));
+      sink.Uint16(static_cast<uint16_t>(param.value));
+      break;
+    case ParamTag::kInt32:
+      sink.Byte(Type(DataType::kInt32));
+      sink.Int32(static_cast<int32_t>(param.value));
+      break;
+    case ParamTag::kFixed16:
+      sink.Byte(Type(DataType::kFixed16));
+      sink.Uint16(static_cast<uint16_t>(param.value));
+      break;
+    case ParamTag::kLocalVar:
+      sink.Byte(Type(DataType::kLocalVar));
+      sink.Uint16(static_cast<uint16_t>(param.value));
+      break;
+    case ParamTag::kString:
+      sink.Bytes(param.text);
+      sink.Zeros(kStringSize - param.text.size());
+      break;
+    case ParamTag::kGlobalVar: {
+      const uint32_t slot = context.symbols->variables.Slot(param.value);
+      sink.Byte(Type(DataType::kGlobalVar));
+      sink.Uint16(static_cast<uint16_t>(kSegmentJumpSize + slot * kVariableSize));
+      break;
+    }
+    case ParamTag::kLocalObject:
+    case ParamTag::kModel: {
+      const int32_t number = ObjectNumber(param, context);
+      if (number >= INT8_MIN && number <= INT8_MAX) {
+        sink.Byte(Type(DataType::kInt8));
+        sink.Byte(static_cast<uint8_t>(number));
+      } else {
+        sink.Byte(Type(DataType::kInt16));
+        sink.Uint16(static_cast<uint16_t>(number));
+      }
+      break;
+    }
+    case ParamTag::kMission:
+      sink.Byte(Type(DataType::kInt32));
+      sink.Int32(writing ? MissionNumber(param, context) : 0);
+      break;
+    case ParamTag::kLabel:
+      sink.Byte(Type(DataType::kInt32));
+      sink.Int32(writing ? LabelTarget(param, context) : 0);
+      break;
+    case ParamTag::kBadInteger:
+      throw platform::InvalidInteger(param.text);
+    case ParamTag::kBadDecimal:
+      if (writing) throw platform::InvalidReal(param.text);
+      sink.Byte(Type(DataType::kFixed16));
+      sink.Uint16(0);
+      break;
+    case ParamTag::kBadLocalVar:
+      if (writing) throw platform::InvalidInteger("$" + std::string(param.text));
+      sink.Byte(Type(DataType::kLocalVar));
+      sink.Uint16(0);
+      break;
+    case ParamTag::kUnknown:
+      throw platform::Error("Unknown param type");
+  }
+}
+
 // |records| are those of the record's part. Inlined into each caller, so that the sink's position
 // and end stay in registers.
 template <class Sink>
@@ -141,76 +215,7 @@ template <class Sink>
                                           const EncodeContext& context, Pass pass, Sink& sink) {
   sink.Uint16(static_cast<uint16_t>(record.Opcode | (record.Negated ? kNegatedBit : 0)));
   ParamReader params(records, record.Params);
-  const bool writing = pass == Pass::kWriting;
-  for (uint32_t i = 0; i < params.count(); ++i) {
-    const Param param = params.Next();
-    switch (param.tag) {
-      case ParamTag::kInt8:
-        sink.Byte(Type(DataType::kInt8));
-        sink.Byte(static_cast<uint8_t>(param.value));
-        break;
-      case ParamTag::kInt16:
-        sink.Byte(Type(DataType::kInt16));
-        sink.Uint16(static_cast<uint16_t>(param.value));
-        break;
-      case ParamTag::kInt32:
-        sink.Byte(Type(DataType::kInt32));
-        sink.Int32(static_cast<int32_t>(param.value));
-        break;
-      case ParamTag::kFixed16:
-        sink.Byte(Type(DataType::kFixed16));
-        sink.Uint16(static_cast<uint16_t>(param.value));
-        break;
-      case ParamTag::kLocalVar:
-        sink.Byte(Type(DataType::kLocalVar));
-        sink.Uint16(static_cast<uint16_t>(param.value));
-        break;
-      case ParamTag::kString:
-        sink.Bytes(param.text);
-        sink.Zeros(kStringSize - param.text.size());
-        break;
-      case ParamTag::kGlobalVar: {
-        const uint32_t slot = context.symbols->variables.Slot(param.value);
-        sink.Byte(Type(DataType::kGlobalVar));
-        sink.Uint16(static_cast<uint16_t>(kSegmentJumpSize + slot * kVariableSize));
-        break;
-      }
-      case ParamTag::kLocalObject:
-      case ParamTag::kModel: {
-        const int32_t number = ObjectNumber(param, context);
-        if (number >= INT8_MIN && number <= INT8_MAX) {
-          sink.Byte(Type(DataType::kInt8));
-          sink.Byte(static_cast<uint8_t>(number));
-        } else {
-          sink.Byte(Type(DataType::kInt16));
-          sink.Uint16(static_cast<uint16_t>(number));
-        }
-        break;
-      }
-      case ParamTag::kMission:
-        sink.Byte(Type(DataType::kInt32));
-        sink.Int32(writing ? MissionNumber(param, context) : 0);
-        break;
-      case ParamTag::kLabel:
-        sink.Byte(Type(DataType::kInt32));
-        sink.Int32(writing ? LabelTarget(param, context) : 0);
-        break;
-      case ParamTag::kBadInteger:
-        throw platform::InvalidInteger(param.text);
-      case ParamTag::kBadDecimal:
-        if (writing) throw platform::InvalidReal(param.text);
-        sink.Byte(Type(DataType::kFixed16));
-        sink.Uint16(0);
-        break;
-      case ParamTag::kBadLocalVar:
-        if (writing) throw platform::InvalidInteger("$" + std::string(param.text));
-        sink.Byte(Type(DataType::kLocalVar));
-        sink.Uint16(0);
-        break;
-      case ParamTag::kUnknown:
-        throw platform::Error("Unknown param type");
-    }
-  }
+  for (uint32_t i = 0; i < params.count(); ++i) EncodeParam(params.Next(), context, pass, sink);
   if (context.opcodes->Def(record.Opcode).count == kOpenList) sink.Byte(Type(DataType::kEndOfList));
 }
 
@@ -241,6 +246,20 @@ char* WriteRecords(const EncodeContext& context, char* out, const char* end) {
     Encode(record, records, context, Pass::kWriting, writer);
   }
   return writer.at();
+}
+
+void CheckParameters(const TOpCode& record, const EncodeContext& context, bool writing,
+                     const std::function<void(uint32_t, const std::string&)>& report) {
+  ParamReader params(RecordsOf(context), record.Params);
+  for (uint32_t i = 0; i < params.count(); ++i) {
+    const Param param = params.Next();
+    try {
+      ByteCounter counter;
+      EncodeParam(param, context, writing ? Pass::kWriting : Pass::kSizing, counter);
+    } catch (const platform::Error& error) {
+      report(i, error.what());
+    }
+  }
 }
 
 std::vector<int32_t> MissionNumbers(const NameTable& mission_names,

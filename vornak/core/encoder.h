@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,11 @@ char* WriteTo(const TOpCode& record, const EncodeContext& context, char* out, co
 // Writes every record of the part context.current_part at |out| as WriteTo does, and returns the
 // position after the last.
 char* WriteRecords(const EncodeContext& context, char* out, const char* end);
+
+// Reports each parameter of |record| that sizing (|writing| false) or writing refuses:
+// |report|(slot, message) in slot order, with the message EncodedSize or WriteTo would throw.
+void CheckParameters(const TOpCode& record, const EncodeContext& context, bool writing,
+                     const std::function<void(uint32_t, const std::string&)>& report);
 
 // The mission number of every mission name the sources referenced, by name id: the position of
 // mission folder + name + ".gsr" in the PartList (compared by collation, the first equal entry

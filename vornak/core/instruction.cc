@@ -130,6 +130,24 @@ std::optional<uint16_t> Sixteenths(double value) {
   return static_cast<uint16_t>(low);
 }
 
+// Whether a decimal's sixteenths pass the 16 bits of its field, so that it wraps: it lies outside
+// -2048 to 2047.9375 (after truncation toward zero).
+bool OutsideFixedRange(double value) {
+  const double product = std::trunc(value * 16.0);
+  return product < INT16_MIN || product > INT16_MAX;
+}
+
+// A value in sixteenths as decimal text with as few digits as show it exactly: "904.5", "-0.0625",
+// "3.0".
+std::string SixteenthsText(int16_t sixteenths) {
+  const int32_t magnitude = sixteenths < 0 ? -int32_t{sixteenths} : sixteenths;
+  std::string text = sixteenths < 0 ? "-" : "";
+  text += std::to_string(magnitude / 16) + ".";
+  std::string fraction = std::to_string(10000 + (magnitude % 16) * 625).substr(1);
+  while (fraction.size() > 1 && fraction.back() == '0') fraction.pop_back();
+  return text + fraction;
+}
+
 // The value of |text| when it is "-" or nothing and at most 9 decimal digits: the common form,
 // which ParseInteger reads the same.
 std::optional<int32_t> ShortDecimal(std::string_view text) {
@@ -202,7 +220,7 @@ class InstructionBuilder::Scan {
  private:
   // Makes the place for an item of |slot|: over the item written last when it is of the same slot.
   void BeginItem(size_t slot) {
-    if (count_ != kOpenList && slot >= static_cast<size_t>(count_)) TooManyParameters();
+    if (count_ != kOpenList && slot >= static_cast<size_t>(count_)) TooManyParameters(slot);
     if (has_item_ && slot == item_slot_) {
       Unwrite();
     } else {
@@ -216,7 +234,10 @@ class InstructionBuilder::Scan {
     long_string_ = {};
     nul_string_ = {};
   }
-  [[noreturn]] static void TooManyParameters() { throw platform::Error("Too many parameters"); }
+  // The first item of |slot| has no slot to go to.
+  [[noreturn, gnu::cold, gnu::noinline]] void TooManyParameters(size_t slot) {
+    Throw("Too many parameters", FaultKind::kSlotFirstItem, slot);
+  }
   // Takes back the item written last.
   void Unwrite() {
     record_.Truncate(item_start_);
@@ -242,23 +263,41 @@ class InstructionBuilder::Scan {
     if (!nul_string_.empty()) NulString();
   }
   // Slots turn out faulty in ascending order, so the first one noted is the one reported.
-  void Fault(std::string message) {
-    if (fault_.empty()) fault_ = std::move(message);
+  void Fault(std::string message, FaultKind kind, size_t slot) {
+    if (!fault_.empty()) return;
+    fault_ = std::move(message);
+    fault_kind_ = kind;
+    fault_slot_ = slot;
   }
-  [[gnu::cold]] void EmptySlot(size_t slot) {
-    Fault("Parameter " + std::to_string(slot + 1) + " is empty");
+  [[gnu::cold, gnu::noinline]] void EmptySlot(size_t slot) {
+    Fault("Parameter " + std::to_string(slot + 1) + " is empty", FaultKind::kEmptySlot, slot);
   }
-  [[gnu::cold]] void LongString() {
+  [[gnu::cold, gnu::noinline]] void LongString() {
     Fault("String " + platform::Excerpt(long_string_) + " is longer than " +
-          std::to_string(kStringSize) + " characters");
+              std::to_string(kStringSize) + " characters",
+          FaultKind::kSlotItem, item_slot_);
   }
 
   // The compiled file reads a string up to its first zero byte: one holding it would read back as
   // another string.
-  [[gnu::cold]] void NulString() {
+  [[gnu::cold, gnu::noinline]] void NulString() {
     Fault("String " + platform::Excerpt(nul_string_) +
-          " holds a NUL byte, which the compiled file cannot keep");
+              " holds a NUL byte, which the compiled file cannot keep",
+          FaultKind::kSlotItem, item_slot_);
   }
+  [[noreturn, gnu::cold, gnu::noinline]] void Throw(const std::string& message, FaultKind kind,
+                                                    size_t slot) {
+    builder_.fault_kind_ = kind;
+    builder_.fault_slot_ = slot;
+    throw platform::Error(message);
+  }
+  // Offset of |text|, a view into the parameter text, in that text.
+  size_t OffsetOf(std::string_view text) const {
+    return static_cast<size_t>(text.data() - text_begin_);
+  }
+  [[gnu::cold, gnu::noinline]] void DecimalRange(std::string_view text, uint16_t fixed);
+  [[gnu::cold, gnu::noinline]] void StringSplit(std::string_view text, const char* stop,
+                                                const char* end);
 
   void Identifier(ParamTag tag, uint32_t id) {
     char* at = PutTag(record_.Room(1 + kMaxVarintSize), tag);
@@ -288,11 +327,15 @@ class InstructionBuilder::Scan {
   uint64_t known_size_ = 0;       // of the items written whose size is known
   size_t unknown_items_ = 0;      // items written whose size is not known
   std::string fault_;             // the message for the first faulty slot
+  FaultKind fault_kind_ = FaultKind::kCount;
+  size_t fault_slot_ = 0;
+  const char* text_begin_ = nullptr;  // the parameter text, for the places of warnings
 };
 
 void InstructionBuilder::Scan::Run(std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
+  text_begin_ = p;
   size_t slot = 0;
   while (p != end) {
     switch (RoleOf(*p)) {
@@ -308,7 +351,9 @@ void InstructionBuilder::Scan::Run(std::string_view text) {
         return;
       case Role::kVariable: {
         ++p;
-        const uint32_t id = builder_.RegisterVariable(platform::Trim(ReadToken(&p, end)));
+        const std::string_view token = ReadToken(&p, end);
+        // The item begins at the "$" before the token.
+        const uint32_t id = builder_.RegisterVariable(platform::Trim(token), token.data() - 1);
         BeginItem(slot);
         Identifier(ParamTag::kGlobalVar, id);
         Written(3);
@@ -339,7 +384,8 @@ void InstructionBuilder::Scan::Run(std::string_view text) {
       }
       case Role::kObject: {
         ++p;
-        const uint32_t spelling = builder_.RegisterObject(platform::Trim(ReadToSeparator(&p, end)));
+        const std::string_view token = ReadToSeparator(&p, end);
+        const uint32_t spelling = builder_.RegisterObject(platform::Trim(token), token.data() - 1);
         BeginItem(slot);
         Object(spelling);
         break;
@@ -349,6 +395,12 @@ void InstructionBuilder::Scan::Run(std::string_view text) {
         if (plain.empty()) break;  // control characters alone make no item
         BeginItem(slot);
         PlainItem(plain);
+        // A string ends at its closing quote; one that does not was cut by a character that
+        // ends a parameter, or lacks the quote.
+        if (plain[0] == '"' && (plain.size() < 2 || plain.back() != '"') &&
+            builder_.Warns(Warning::kStringSplit)) {
+          StringSplit(plain, p, end);
+        }
         break;
       }
     }
@@ -361,14 +413,15 @@ std::string_view InstructionBuilder::Scan::Finish(uint16_t word, bool text_empty
   if (count_ != kOpenList) {
     const size_t found = text_empty ? 0 : last_slot_ + 1;
     if (found < static_cast<size_t>(count_)) {
-      throw platform::Error("Expected " + std::to_string(count_) + " parameters. But only found " +
-                            std::to_string(found));
+      Throw("Expected " + std::to_string(count_) + " parameters. But only found " +
+                std::to_string(found),
+            FaultKind::kCount, 0);
     }
   }
   const size_t first_open = has_item_ ? item_slot_ + 1 : 0;
   const size_t slots = count_ == kOpenList ? first_open : static_cast<size_t>(count_);
   if (first_open < slots) EmptySlot(first_open);
-  if (!fault_.empty()) throw platform::Error(fault_);
+  if (!fault_.empty()) Throw(fault_, fault_kind_, fault_slot_);
 
   const uint64_t size = kOpcodeWordSize + known_size_ + (count_ == kOpenList ? 1 : 0);
   const uint64_t known_size =
@@ -446,6 +499,9 @@ void InstructionBuilder::Scan::PlainItem(std::string_view text) {
     const std::optional<uint16_t> fixed = real ? Sixteenths(*real) : std::nullopt;
     if (fixed) {
       record_.Advance(PutUint16(PutTag(record_.Room(3), ParamTag::kFixed16), *fixed));
+      if (OutsideFixedRange(*real) && builder_.Warns(Warning::kDecimalRange)) {
+        DecimalRange(text, *fixed);
+      }
     } else {
       Text(ParamTag::kBadDecimal, text);
     }
@@ -456,6 +512,27 @@ void InstructionBuilder::Scan::PlainItem(std::string_view text) {
     Text(ParamTag::kBadInteger, text);
     Written(kUnknownSize);
   }
+}
+
+void InstructionBuilder::Scan::DecimalRange(std::string_view text, uint16_t fixed) {
+  builder_.warnings_.push_back({Warning::kDecimalRange, OffsetOf(text), text.size(),
+                                std::string(text) +
+                                    " is outside -2048 to 2047.9375 and is stored as " +
+                                    SixteenthsText(static_cast<int16_t>(fixed))});
+}
+
+void InstructionBuilder::Scan::StringSplit(std::string_view text, const char* stop,
+                                           const char* end) {
+  std::string message = "string " + platform::Excerpt(text);
+  if (stop != end) {
+    message += " is cut short by \"";
+    message += *stop;
+    message += "\", which ends a parameter; a string cannot hold any of ! $ % , ; @";
+  } else {
+    message += " has no closing quote, and its last character is dropped";
+  }
+  builder_.warnings_.push_back(
+      {Warning::kStringSplit, OffsetOf(text), text.size(), std::move(message)});
 }
 
 InstructionBuilder::InstructionBuilder(const OpcodeTable& opcodes, const ModelCatalogue& models,
@@ -470,6 +547,81 @@ std::string_view InstructionBuilder::Construct(uint16_t opcode, std::string_view
                      param_text.empty());
 }
 
+InstructionBuilder::Span InstructionBuilder::FaultSpan(std::string_view param_text) const {
+  const ParameterLayout layout = LayOutParameters(param_text);
+  switch (fault_kind_) {
+    case FaultKind::kText:
+      return {static_cast<size_t>(fault_at_ - param_text.data()), fault_length_};
+    case FaultKind::kSlotFirstItem:
+      for (const ParameterLayout::Item& item : layout.items) {
+        if (item.slot == fault_slot_) return {item.begin, item.end - item.begin};
+      }
+      break;
+    case FaultKind::kSlotItem:
+      for (auto item = layout.items.rbegin(); item != layout.items.rend(); ++item) {
+        if (item->slot == fault_slot_) return {item->begin, item->end - item->begin};
+      }
+      break;
+    case FaultKind::kEmptySlot:
+      // The comma that opens the slot, or for the first slot the one that closes it.
+      if (fault_slot_ > 0 && fault_slot_ <= layout.commas.size()) {
+        return {layout.commas[fault_slot_ - 1], 1};
+      }
+      if (!layout.commas.empty()) return {layout.commas[0], 1};
+      break;
+    case FaultKind::kCount:
+      break;
+  }
+  // The parameters as a whole; none at all: the place after the instruction word.
+  size_t begin = 0;
+  while (begin < layout.end && platform::IsBlankOrControl(param_text[begin])) ++begin;
+  if (begin == layout.end) return {0, 0};
+  return {begin, layout.end - begin};
+}
+
+ParameterLayout LayOutParameters(std::string_view text) {
+  ParameterLayout layout;
+  const char* const begin = text.data();
+  const char* p = begin;
+  const char* const end = p + text.size();
+  const auto offset = [begin](const char* at) { return static_cast<size_t>(at - begin); };
+  size_t slot = 0;
+  while (p != end) {
+    const char* const item = p;
+    switch (RoleOf(*p)) {
+      case Role::kBlank:
+        ++p;
+        continue;
+      case Role::kComma:
+        layout.commas.push_back(offset(p));
+        ++p;
+        ++slot;
+        continue;
+      case Role::kComment:
+        layout.end = offset(TrimRight(std::string_view(begin, offset(p))).end());
+        return layout;
+      case Role::kObject:
+        ++p;
+        ReadToSeparator(&p, end);
+        break;
+      case Role::kItem: {
+        const std::string_view token = platform::Trim(ReadToken(&p, end));
+        if (token.empty()) continue;
+        layout.items.push_back({slot, offset(token.data()), offset(token.end())});
+        continue;
+      }
+      default:
+        ++p;
+        ReadToken(&p, end);
+        break;
+    }
+    const std::string_view whole = TrimRight(std::string_view(item, p - item));
+    layout.items.push_back({slot, offset(item), offset(whole.end())});
+  }
+  layout.end = offset(TrimRight(text).end());
+  return layout;
+}
+
 std::string_view InstructionBuilder::Folded(char prefix, std::string_view name) {
   if (folded_.size() <= name.size()) folded_.resize(2 * name.size() + 1);
   char* at = folded_.data();
@@ -478,25 +630,45 @@ std::string_view InstructionBuilder::Folded(char prefix, std::string_view name) 
   return {folded_.data(), name.size() + 1};
 }
 
-uint32_t InstructionBuilder::RegisterVariable(std::string_view name) {
+void InstructionBuilder::FailAt(const char* at, const char* end, const std::string& message) {
+  fault_kind_ = FaultKind::kText;
+  fault_at_ = at;
+  fault_length_ = static_cast<size_t>(end - at);
+  throw platform::Error(message);
+}
+
+SymbolSite InstructionBuilder::SiteOf(const char* at) const {
+  if (site_ == nullptr || site_->line_begin == nullptr) return {};
+  return {site_->part, static_cast<uint32_t>(at - site_->line_begin + 1), site_->line};
+}
+
+uint32_t InstructionBuilder::RegisterVariable(std::string_view name, const char* at) {
   const std::string_view folded = Folded('$', name);
   if (const std::optional<uint32_t> known = symbols_.folded_variables.Find(folded)) {
-    return symbols_.folded_variable_ids[*known];
+    const uint32_t id = symbols_.folded_variable_ids[*known];
+    symbols_.variable_uses[id] = 2;
+    return id;
   }
   scratch_.assign("$").append(name);
   const platform::SortedNameList::Added added = symbols_.variables.Add(scratch_);
+  if (added.is_new) {
+    symbols_.variable_sites.push_back(SiteOf(at));
+    symbols_.variable_uses.push_back(1);
+  } else {
+    symbols_.variable_uses[added.id] = 2;
+  }
   if (added.is_new && symbols_.variables.size() > kMaxGlobalVariables) {
-    throw platform::Error("Too many global variables: " + platform::Excerpt(scratch_) +
-                          " would be number " + std::to_string(kMaxGlobalVariables + 1) +
-                          ", and at most " + std::to_string(kMaxGlobalVariables) +
-                          " fit the 16-bit offsets");
+    FailAt(at, name.data() + name.size(),
+           "Too many global variables: " + platform::Excerpt(scratch_) + " would be number " +
+               std::to_string(kMaxGlobalVariables + 1) + ", and at most " +
+               std::to_string(kMaxGlobalVariables) + " fit the 16-bit offsets");
   }
   symbols_.folded_variables.Intern(folded);
   symbols_.folded_variable_ids.push_back(added.id);
   return added.id;
 }
 
-uint32_t InstructionBuilder::RegisterObject(std::string_view name) {
+uint32_t InstructionBuilder::RegisterObject(std::string_view name, const char* at) {
   // Object names are kept upper case, so a spelling met before is found as it stands.
   const std::string_view upper = Folded('%', name);
   if (const std::optional<uint32_t> known = symbols_.object_spellings.Find(upper)) return *known;
@@ -505,16 +677,20 @@ uint32_t InstructionBuilder::RegisterObject(std::string_view name) {
     object = {true, *model};
   } else {
     if (name.size() > kObjectNameSize) {
-      throw platform::Error("Local object name " + platform::Excerpt(upper.substr(1)) +
-                            " is longer than " + std::to_string(kObjectNameSize) + " characters");
+      FailAt(at, name.data() + name.size(),
+             "Local object name " + platform::Excerpt(upper.substr(1)) + " is longer than " +
+                 std::to_string(kObjectNameSize) + " characters");
     }
     // The compiled file holds the name up to its first zero byte: two names that differ only
     // after one would read back as the same object.
     if (name.find('\0') != std::string_view::npos) {
-      throw platform::Error("Local object name " + platform::Excerpt(upper.substr(1)) +
-                            " holds a NUL byte, which the compiled file cannot keep");
+      FailAt(at, name.data() + name.size(),
+             "Local object name " + platform::Excerpt(upper.substr(1)) +
+                 " holds a NUL byte, which the compiled file cannot keep");
     }
-    object = {false, symbols_.local_objects.Add(upper).id};
+    const platform::SortedNameList::Added added = symbols_.local_objects.Add(upper);
+    if (added.is_new) symbols_.local_object_sites.push_back(SiteOf(at));
+    object = {false, added.id};
   }
   symbols_.objects.push_back(object);
   return symbols_.object_spellings.Intern(upper);

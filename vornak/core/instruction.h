@@ -22,6 +22,7 @@
 #include "vornak/core/name_table.h"
 #include "vornak/core/opcode_table.h"
 #include "vornak/core/record_format.h"
+#include "vornak/diagnostics.h"
 #include "vornak/model_catalogue.h"
 
 namespace vornak {
@@ -29,6 +30,34 @@ namespace vornak {
 // The value of one or more hexadecimal digits in either case (leading zeros allowed) that stays
 // below 2^32; nothing for any other text.
 std::optional<uint32_t> ParseHexDigits(std::string_view text);
+
+// Where the items of an instruction's parameter text stand, as construction reads them; offsets
+// into that text. Construction keeps no positions, so a diagnostic finds them again here.
+struct ParameterLayout {
+  struct Item {
+    size_t slot;
+    size_t begin;  // the item's first character, its kind's prefix included
+    size_t end;    // after its last character, blanks excluded
+  };
+  std::vector<Item> items;     // in text order; a later item of a slot replaced the earlier
+  std::vector<size_t> commas;  // commas[k] opens slot k + 1
+  size_t end = 0;              // where the parameters end: the comment or the text's end, trimmed
+};
+ParameterLayout LayOutParameters(std::string_view param_text);
+
+// Where a symbol was first met: the part, and the line and column in its source.
+struct SymbolSite {
+  uint32_t part = 0;
+  uint32_t column = 0;
+  int64_t line = 0;
+};
+
+// The line being read, which construction consults when it meets a symbol for the first time.
+struct ReadSite {
+  uint32_t part = 0;
+  int64_t line = 0;
+  const char* line_begin = nullptr;  // the line as the file holds it, before trimming
+};
 
 // A parameter's object: a model of the catalogue or an entry of the LocalObjectList.
 struct ObjectRef {
@@ -59,6 +88,22 @@ struct Symbols {
   std::vector<uint32_t, platform::ArenaAllocator<uint32_t>> folded_variable_ids;
   NameTable object_spellings;  // every "%" text met, so each is looked up once
   std::vector<ObjectRef, platform::ArenaAllocator<ObjectRef>> objects;  // by object spelling id
+
+  // For the warnings about likely typos, by VariableList id: where each variable was first met,
+  // and whether it occurs once (1) or more often (2); by LocalObjectList id, where each local
+  // object was first met. On the heap: they grow by doubling, which in the arena would leave
+  // every smaller copy behind.
+  std::vector<SymbolSite> variable_sites;
+  std::vector<uint8_t> variable_uses;
+  std::vector<SymbolSite> local_object_sites;
+};
+
+// A warning about a piece of a parameter text, with offsets into that text.
+struct TextWarning {
+  Warning warning;
+  size_t begin;
+  size_t length;
+  std::string message;
 };
 
 // Builds records. It keeps scratch space, so one builder serves a whole build.
@@ -66,6 +111,14 @@ class InstructionBuilder {
  public:
   // The tables must outlive the builder.
   InstructionBuilder(const OpcodeTable& opcodes, const ModelCatalogue& models, Symbols* symbols);
+
+  // Warnings of |diagnostics| that are on are gathered in warnings(); |site| is the line being
+  // read, for the sites of symbols. Both must outlive the builder; without them (the default)
+  // nothing is gathered and sites are left empty.
+  void Observe(const Diagnostics* diagnostics, const ReadSite* site) {
+    diagnostics_ = diagnostics;
+    site_ = site;
+  }
 
   // The record for |opcode| (1..1106), reading |param_text| against the opcode's parameter
   // count; the view is valid until the next construction. Throws platform::Error with the
@@ -78,13 +131,41 @@ class InstructionBuilder {
     records->append(Construct(opcode, param_text, negated));
   }
 
+  // After a construction failed: the offsets of the text it failed on in |param_text|, the text
+  // that construction was given.
+  struct Span {
+    size_t begin;
+    size_t length;
+  };
+  Span FaultSpan(std::string_view param_text) const;
+
+  // The warnings met by constructions since the last ClearWarnings, in text order.
+  const std::vector<TextWarning>& warnings() const { return warnings_; }
+  void ClearWarnings() { warnings_.clear(); }
+
  private:
   class Scan;
 
   // |prefix| and |name| with the letters a to z upper-cased, in folded_ until the next call.
   std::string_view Folded(char prefix, std::string_view name);
-  uint32_t RegisterVariable(std::string_view name);
-  uint32_t RegisterObject(std::string_view name);
+  // |at| is where the item of the name begins, for its site.
+  uint32_t RegisterVariable(std::string_view name, const char* at);
+  uint32_t RegisterObject(std::string_view name, const char* at);
+  SymbolSite SiteOf(const char* at) const;
+  // Fails the construction for the text from |at| to |end| of the parameter text.
+  [[noreturn, gnu::cold]] void FailAt(const char* at, const char* end, const std::string& message);
+  bool Warns(Warning warning) const {
+    return diagnostics_ != nullptr && diagnostics_->enabled(warning);
+  }
+
+  // What a failed construction failed on.
+  enum class FaultKind : uint8_t {
+    kText,           // fault_length_ bytes at fault_at_
+    kSlotFirstItem,  // the first item of fault_slot_
+    kSlotItem,       // the item that ended in fault_slot_
+    kEmptySlot,      // the empty slot fault_slot_
+    kCount,          // the parameters as a whole
+  };
 
   const OpcodeTable& opcodes_;
   const ModelCatalogue& models_;
@@ -92,6 +173,13 @@ class InstructionBuilder {
   ByteBuffer record_;  // the record being built
   std::string scratch_;
   std::string folded_;
+  const Diagnostics* diagnostics_ = nullptr;
+  const ReadSite* site_ = nullptr;
+  std::vector<TextWarning> warnings_;
+  FaultKind fault_kind_ = FaultKind::kCount;
+  size_t fault_slot_ = 0;
+  const char* fault_at_ = nullptr;
+  size_t fault_length_ = 0;
 };
 
 }  // namespace vornak

@@ -16,6 +16,7 @@
 
 #include "platform/line_reader.h"
 #include "vornak/core/name_table.h"
+#include "vornak/diagnostics.h"
 
 namespace vornak {
 
@@ -36,10 +37,14 @@ class OpcodeTable {
   // conversion message for a key that is not four hexadecimal digits or a count that is no
   // integer, a message naming the line for an entry without "," after its count or with a count
   // below -1, or the platform's message when the file cannot be read. Entries of keys outside
-  // 1..1106 are ignored; a later entry for an opcode replaces an earlier one.
-  void Load(const std::string& path);
+  // 1..1106 are ignored; a later entry for an opcode replaces an earlier one. With |diagnostics|,
+  // a failure is recorded there at its line, and so are the warnings about lines ignored, names
+  // that no instruction word can reach and lone CRs; a warning made an error by -Werror fails
+  // the load once the file is read.
+  void Load(const std::string& path, Diagnostics* diagnostics = nullptr);
   // The same, reading |lines|; |file_name| names the file in messages.
-  void Load(platform::LineReader& lines, std::string_view file_name);
+  void Load(platform::LineReader& lines, std::string_view file_name,
+            Diagnostics* diagnostics = nullptr);
 
   // The definition of |opcode|, which must lie in 1..1106; undefined opcodes have count 0 and no
   // name.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
+#include "vornak/core/test_project.h"
 
 namespace vornak {
 namespace {
@@ -92,6 +93,48 @@ TEST(OpcodeTableTest, RefusesMalformedEntriesNamingTheLine) {
       EXPECT_STREQ(error.what(), c.message);
     }
   }
+}
+
+TEST(OpcodeTableTest, WarnsOfLinesIgnoredAndNamesNoWordCanReach) {
+  const std::string text =
+      "[opcodes]\r\n0000=0,ZERO\r\n0453=1,BEYOND\r\n0009=1,TWICE\r\n0004=2,TWICE\r\n"
+      "0008=1,TRAIL \r\n0007=1, LEAD\r\n0006=0,\r\n; x\ry\r\n";
+  Diagnostics diagnostics;
+  OpcodeTable table;
+  platform::LineReader lines = platform::LineReader::FromMemory(text);
+  table.Load(lines, "ops.ini", &diagnostics);
+  EXPECT_EQ(DescribeDiagnostics(diagnostics),
+            (std::vector<std::string>{
+                "ops.ini:2:1+4 warning: the key 0000 lies outside 0001 to 0452, so the line is "
+                "ignored [opcode-range]",
+                "ops.ini:3:1+4 warning: the key 0453 lies outside 0001 to 0452, so the line is "
+                "ignored [opcode-range]",
+                "ops.ini:6:8+6 warning: the name \"TRAIL \" holds a blank, which no instruction "
+                "word can; opcode 0008 can only be given by its number [opcode-name-blank]",
+                "ops.ini:7:8+5 warning: the name \" LEAD\" holds a blank, which no instruction "
+                "word can; opcode 0007 can only be given by its number [opcode-name-blank]",
+                "ops.ini:9:4+1 warning: carriage return without a line feed: it is dropped and "
+                "does not end the line (does the file end its lines with CR alone?) [lone-cr]",
+                "ops.ini:4:8+5 warning: opcode 0009 has the name TWICE of opcode 0004, which the "
+                "name finds; 0009 can only be given by its number [duplicate-opcode]",
+                "ops.ini:5:0+0 note: opcode 0004 is defined here",
+            }));
+  EXPECT_EQ(table.Find("TWICE"), 4);
+
+  // Under -Werror the load fails once the file is read, with the first warning.
+  DiagnosticOptions options;
+  options.warnings_are_errors = true;
+  Diagnostics strict(options);
+  platform::LineReader again = platform::LineReader::FromMemory(text);
+  try {
+    OpcodeTable().Load(again, "ops.ini", &strict);
+    ADD_FAILURE() << "loaded";
+  } catch (const platform::Error& error) {
+    EXPECT_STREQ(error.what(),
+                 "Opcode file \"ops.ini\", line 2: \"0000=0,ZERO\" the key 0000 lies outside 0001 "
+                 "to 0452, so the line is ignored");
+  }
+  EXPECT_EQ(strict.error_count(), 6u);
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include "platform/interrupt.h"
 #include "platform/mapped_buffer.h"
 #include "platform/run_scope.h"
+#include "platform/text.h"
 #include "vornak/core/scm_format.h"
 #include "vornak/core/scm_writer.h"
+#include "vornak/core/source_locator.h"
 
 namespace vornak {
 namespace {
@@ -41,7 +43,9 @@ class ImageSink {
   void Flush() {
     const std::string_view bytes(block_.data(), used_);
     used_ = 0;
-    if (!state_.output) {
+    if (state_.check_only) {
+      return;
+    } else if (!state_.output) {
       state_.compiled.append(bytes);
     } else if (!state_.output->Write(bytes)) {
       throw platform::Error("Cannot write file " + state_.output_path);
@@ -54,9 +58,59 @@ class ImageSink {
   size_t used_ = 0;
 };
 
+// Where parameter |slot| of the part's |index|th instruction stands in its source, found by reading
+// the file again; the instruction's line as a whole when the parameter is not found.
+Diagnostic ParameterDiagnostic(SourceLocator& locator, size_t part, size_t index, uint32_t slot,
+                               const std::string& file) {
+  Diagnostic diagnostic;
+  diagnostic.location.file = file;
+  const std::optional<SourceLocator::InstructionLine> found = locator.Instruction(part, index);
+  if (!found) return diagnostic;
+  diagnostic.location.line = found->line;
+  diagnostic.source_line = found->text;
+  const std::string_view trimmed = platform::Trim(found->text);
+  const std::string_view params = trimmed.substr(WordEnd(trimmed));
+  const ParameterLayout layout = LayOutParameters(params);
+  for (auto item = layout.items.rbegin(); item != layout.items.rend(); ++item) {
+    if (item->slot != slot) continue;
+    diagnostic.location.column =
+        static_cast<int64_t>(params.data() - found->text.data() + item->begin) + 1;
+    diagnostic.location.length = static_cast<int64_t>(item->end - item->begin);
+    break;
+  }
+  return diagnostic;
+}
+
+// Records every parameter that sizing (|writing| false) or writing refuses in the parts from
+// |first_part| on, each at its place in the source. |thrown| is the message of the failure that
+// stopped the phase, which the walk meets first; a failure that belongs to no parameter (a file
+// too large, a write that failed) is recorded without a place.
+void ReportRecordFaults(BuildState* state, const SourceOpener& sources, size_t first_part,
+                        bool writing, const std::string& thrown) {
+  Diagnostics& diagnostics = state->diagnostics;
+  SourceLocator locator(state->part_list, sources);
+  EncodeContext context = ContextFor(*state);
+  bool met_thrown = false;
+  for (size_t part = first_part; part < state->parts.size(); ++part) {
+    context.current_part = part;
+    const std::string file = DisplayPath(state->part_list[part]);
+    RecordReader reader(state->parts[part].records);
+    size_t index = 0;
+    for (TOpCode record; reader.Next(&record); ++index) {
+      CheckParameters(record, context, writing, [&](uint32_t slot, const std::string& message) {
+        if (!met_thrown && message != thrown) diagnostics.Error({}, thrown);
+        met_thrown = true;
+        Diagnostic found = ParameterDiagnostic(locator, part, index, slot, file);
+        diagnostics.Error(std::move(found.location), message, std::move(found.source_line));
+      });
+    }
+  }
+  if (!met_thrown) diagnostics.Error({}, thrown);
+}
+
 // Writes the compiled file: the header built so far in state->compiled, then every part, which
 // fills exactly the room that layout gave it.
-void EmitParts(BuildState* state, platform::Console& console) {
+void EmitParts(BuildState* state, const SourceOpener& sources, platform::Console& console) {
   size_t largest_piece = state->compiled.size();
   for (const ScriptPart& part : state->parts) {
     largest_piece = std::max(largest_piece, static_cast<size_t>(part.Size));
@@ -76,6 +130,7 @@ void EmitParts(BuildState* state, platform::Console& console) {
     } catch (const platform::Error& error) {
       console.Line("  " + state->part_list[part]);
       console.Line("  " + std::string(error.what()));
+      ReportRecordFaults(state, sources, part, true, error.what());
       throw;
     }
     // Every part start and label offset rests on the sizes; a difference is a fault of ours.
@@ -172,10 +227,15 @@ bool CompileProject(BuildState* state, const SourceOpener& sources, platform::Co
   WriteVariableSegment(state->symbols.variables.size(), &image);
   const auto mission_segment = WriteObjectSegment(state->symbols.local_objects, &image);
   state->code_start = ReserveMissionSegment(state->parts.size() - 1, &image);
-  LayOutParts(state);
+  try {
+    LayOutParts(state);
+  } catch (const platform::Error& error) {
+    ReportRecordFaults(state, sources, 0, false, error.what());
+    throw;
+  }
   WriteMissionSegment(mission_segment, state->code_start, state->parts, &image);
 
-  EmitParts(state, console);
+  EmitParts(state, sources, console);
   ReleaseRecords(state);
   return true;
 }

@@ -17,7 +17,9 @@ namespace vornak {
 // failures while writing an instruction after two console lines (the part's path, the message);
 // an output that is an input of the build after a console line with the message; a failure to
 // write the output file silently. Throws platform::Interrupted after an interrupt, up to the
-// moment the output file is replaced.
+// moment the output file is replaced. Every fault of the phase that failed (reading, sizing or
+// writing) is recorded in state->diagnostics at its place in the sources; the message thrown is
+// that of the first, which the console shows.
 bool CompileProject(BuildState* state, const SourceOpener& sources, platform::Console& console);
 
 // Throws platform::Error "Output FILE is also an input of this build (NAME)" when state->output

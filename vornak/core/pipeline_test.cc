@@ -50,8 +50,8 @@ TEST(PipelineTest, WritesFilesLargerThanItsOutputBlock) {
   std::string instruction("\x06\x00\x01\xA0\x86\x01\x00", 7);
   for (int i = 1; i < 40; ++i) instruction += std::string("\x01\x60\x79\xFE\xFF", 5);
   instruction += '\0';
-  const std::pair<const char*, int> parts[] = {{"main.gsr", 9000}, {"m\\a.gsr", 9000},
-                                               {"m\\b.gsr", 12000}};
+  const std::pair<const char*, int> parts[] = {
+      {"main.gsr", 9000}, {"m\\a.gsr", 9000}, {"m\\b.gsr", 12000}};
   TestProject project;
   for (const auto& [path, lines] : parts) {
     std::string text;
@@ -125,6 +125,46 @@ TEST(PipelineTest, ReportsFailuresInThePhaseThatMeetsThem) {
     EXPECT_FALSE(build.ok);
     EXPECT_EQ(build.console, c.console);
     EXPECT_EQ(build.error, c.message);
+  }
+}
+
+// Sizing and writing find a refused parameter by its record; the file is read again to show where
+// it stands, with comments, labels and directives between the instructions.
+TEST(PipelineTest, ReportsEveryRefusedParameterOfThePhaseAtItsPlace) {
+  struct Case {
+    const char* main;
+    const char* mission;
+    std::vector<std::string> diagnostics;
+  };
+  const Case cases[] = {
+      {"; sizing\r\n#MISSION one\r\n  WAIT_FRAMES 1x\r\n@here\r\n\tSET_VAR $a, +4 ; sign\r\n"
+       "SET_VAR $a, @nowhere",
+       "\r\n PLACE_OBJECT 1, 2, 3,%tower\r\n",
+       {"main.gsr:3:15+2 error: '1x' is not a valid integer value",
+        "main.gsr:5:14+2 error: Unknown param type",
+        "m/one.gsr:2:23+6 error: Object %TOWER has the number 40000, outside -32768..32767"}},
+      {"#MISSION one\r\nNOP\r\n@back\r\n  GOTO @nowhere\r\nSET_VAR 1.2.3, !q\r\n",
+       "@first\r\nNOP\r\n  GOTO @first\r\nGOTO @back\r\nLOAD_MISSION   &two ; x\r\n",
+       {"main.gsr:4:8+8 error: Target label @NOWHERE does not exist",
+        "main.gsr:5:9+5 error: '1.2.3' is not a valid floating point value",
+        "main.gsr:5:16+2 error: '$q' is not a valid integer value",
+        "m/one.gsr:3:8+6 error: Target label @FIRST is at the start of this mission, where no "
+        "jump can lead (the target would read as offset 0)",
+        "m/one.gsr:5:16+4 error: two is not defined."}},
+      // The first fault in a mission: the walk starts at that part.
+      {"#MISSION one\r\nNOP\r\n",
+       "NOP\r\nGOTO @x\r\nGOTO @y",
+       {"m/one.gsr:2:6+2 error: Target label @X does not exist",
+        "m/one.gsr:3:6+2 error: Target label @Y does not exist"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.main);
+    TestProject project;
+    project.ide = "40000, TOWER\r\n";
+    project.files = {{"main.gsr", c.main}, {"m\\one.gsr", c.mission}};
+    const TestBuild build = Compile(project);
+    EXPECT_FALSE(build.ok);
+    EXPECT_EQ(DescribeDiagnostics(build.state.diagnostics), c.diagnostics);
   }
 }
 

@@ -34,6 +34,13 @@ struct ScriptPart {
   int32_t parent = -1;  // the part whose MISSION directive added it; -1 for the main part
   uint32_t depth = 0;   // directives between the main part and this one
   std::optional<platform::FileIdentity> identity;  // the file read, once opened
+  // Where the directive that added it stands in its parent's file: its line, and the column and
+  // length of the mission name; line 0 for the main part.
+  int64_t directive_line = 0;
+  uint32_t directive_column = 0;
+  uint32_t directive_length = 0;
+  // By label name id, where the name is first defined; gathered only for the unused-label check.
+  std::vector<SymbolSite> label_sites;
 };
 
 }  // namespace vornak

@@ -13,6 +13,8 @@
 #include "platform/error.h"
 #include "platform/text.h"
 #include "vornak/core/scm_format.h"
+#include "vornak/core/source_locator.h"
+#include "vornak/core/symbol_checks.h"
 
 namespace vornak {
 namespace {
@@ -23,13 +25,6 @@ struct IdentityHash {
                                  static_cast<uint64_t>(identity.inode));
   }
 };
-
-// Where the first word of a line ends: at its first tab or space, or at the line's end.
-size_t WordEnd(std::string_view line) {
-  size_t end = 0;
-  while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-  return end;
-}
 
 // The eight-byte scans below take the first byte of a run as the lowest of a loaded number.
 static_assert(std::endian::native == std::endian::little);
@@ -45,7 +40,7 @@ uint64_t ZeroBytes(uint64_t word) { return (word - kEveryByte) & ~word & kHighBi
 // 0x80 on too, stay.
 uint64_t UpperAsciiBytes(uint64_t word) {
   const uint64_t low_seven = word & ~kHighBits;
-  const uint64_t from_a = low_seven + (0x80 - 'a') * kEveryByte;      // high bit: byte >= "a"
+  const uint64_t from_a = low_seven + (0x80 - 'a') * kEveryByte;       // high bit: byte >= "a"
   const uint64_t above_z = low_seven + (0x80 - 'z' - 1) * kEveryByte;  // high bit: byte > "z"
   const uint64_t lower = (from_a ^ above_z) & ~word & kHighBits;
   return word ^ (lower >> 2);  // 0x80 >> 2 is the bit that tells lower case from upper
@@ -121,27 +116,68 @@ class MissionChain {
   std::unordered_map<platform::FileIdentity, uint32_t, IdentityHash> files_;
 };
 
+// Where a mission directive named a mission file.
+struct DirectiveSite {
+  size_t part;
+  int64_t line;
+  uint32_t column;
+  uint32_t length;
+};
+
+// Where a label is first defined in the part being read.
+struct LabelSite {
+  int64_t line;
+  uint32_t column;
+};
+
+// The forms in which the first error of a build reaches the console and the result file.
+enum class FirstForm {
+  kReader,        // "Error in file FILE", then the message and the line
+  kLabel,         // "Error in file FILE", then "Label name expected at LINE:COL"
+  kConstruction,  // the part's path, then the message and the line
+};
+
 class Reader {
  public:
   Reader(BuildState* state, const SourceOpener& sources, platform::Console& console)
       : state_(*state),
         sources_(sources),
         console_(console),
-        builder_(state->opcodes, state->models, &state->symbols) {}
+        diagnostics_(state->diagnostics),
+        builder_(state->opcodes, state->models, &state->symbols),
+        gather_label_sites_(state->diagnostics.enabled(Warning::kUnusedLabel)) {
+    builder_.Observe(&diagnostics_, &site_);
+  }
 
   void ReadPart(size_t part) {
     part_ = part;
-    line_number_ = 0;
+    site_ = {static_cast<uint32_t>(part), 0, nullptr};
     records_begin_ = state_.records->size();
     label_names_.Clear();
     label_positions_.clear();
+    label_sites_.clear();
     const std::string path = state_.part_list[part];
     state_.parts[part].identity = sources_.identify(path);
-    platform::LineReader lines = sources_.open(path);
-    std::string_view line;
-    while (lines.Next(&line)) {
-      ++line_number_;
-      ReadLine(platform::Trim(line));
+    std::optional<platform::LineReader> lines;
+    try {
+      lines.emplace(sources_.open(path));
+      std::string_view line;
+      while (lines->Next(&line)) {
+        ++site_.line;
+        site_.line_begin = line.data();
+        raw_ = line;
+        ReadLine(platform::Trim(line));
+      }
+    } catch (const platform::Error& error) {
+      Unreadable(part, error.what());
+    }
+    if (lines) {
+      if (const std::optional<platform::LineReader::Place> cr = lines->FirstLoneCr()) {
+        Warn(Warning::kLoneCr, {DisplayOf(part), cr->line, cr->column, 1}, "",
+             "carriage return without a line feed: it is dropped and does not end the line (does "
+             "the file end its lines with CR alone?)",
+             part, cr->line);
+      }
     }
     // The part's label tables are gathered in the reader's own, which keep their memory from part
     // to part, and then kept in the build's arena in as little room as they need.
@@ -150,6 +186,25 @@ class Reader {
     script_part.label_names = label_names_.CompactCopy(tables);
     script_part.label_offsets = LabelOffsets(label_positions_.begin(), label_positions_.end(),
                                              platform::ArenaAllocator<int32_t>(tables));
+    if (gather_label_sites_) {
+      for (const LabelSite& site : label_sites_) {
+        script_part.label_sites.push_back({static_cast<uint32_t>(part), site.column, site.line});
+      }
+    }
+  }
+
+  // Reports the warnings about the symbols of the whole project, and ends the reading: throws the
+  // first error's message when there was an error.
+  void Finish() {
+    const std::vector<SymbolWarning> warnings = CheckSymbols(state_, diagnostics_);
+    for (const SymbolWarning& warning : warnings) {
+      const SymbolSite& site = warning.site;
+      Warn(warning.warning,
+           {DisplayOf(site.part), site.line, site.column, static_cast<int64_t>(warning.length)},
+           Locator().Line(site.part, site.line).value_or(""), warning.message, site.part,
+           site.line);
+    }
+    if (first_message_) throw platform::Error(*first_message_);
   }
 
  private:
@@ -162,38 +217,51 @@ class Reader {
 
   void ReadDirective(std::string_view line) {
     const std::string_view word = ScanIdentifier(line, 1);
-    if (!platform::EqualsIgnoringAsciiCase(word, "MISSION")) {
-      Fail(platform::Excerpt(platform::UpperAscii(line.substr(0, WordEnd(line)))) +
-           " is not a valid directive; the only directive is #MISSION");
-    }
+    if (!platform::EqualsIgnoringAsciiCase(word, "MISSION")) return BadDirective(line);
     // One character, normally a blank, separates the word from the name.
     const std::string_view name = ScanIdentifier(line, 1 + word.size() + 1);
+    // An empty name is shown at the end of the directive word.
+    const size_t name_offset = name.empty() ? OffsetOf(line) + 1 + word.size() : OffsetOf(name);
     std::string path = state_.mission_folder;
     path.append(name).append(".gsr");
 
     if (state_.part_list.size() >= kMaxParts) {
-      Fail("Too many script parts: a project holds at most " + std::to_string(kMaxParts));
+      return Fail(name_offset, name.size(),
+                  "Too many script parts: a project holds at most " + std::to_string(kMaxParts));
     }
+    const DirectiveSite here{part_, site_.line, static_cast<uint32_t>(name_offset + 1),
+                             static_cast<uint32_t>(name.size())};
     if (const std::optional<platform::FileIdentity> identity = sources_.identify(path)) {
       chain_.MoveTo(part_, state_.parts);
       if (chain_.Contains(*identity)) {
-        Fail("Missions name each other in a cycle: " + ChainText(path));
+        return Fail(name_offset, name.size(),
+                    "Missions name each other in a cycle: " + ChainText(path));
       }
+      const auto [first, is_new] = named_missions_.try_emplace(*identity, here);
+      if (!is_new) DuplicateMission(here, first->second, path);
     }
     ScriptPart mission;
     mission.parent = static_cast<int32_t>(part_);
     mission.depth = state_.parts[part_].depth + 1;
+    mission.directive_line = here.line;
+    mission.directive_column = here.column;
+    mission.directive_length = here.length;
     state_.part_list.push_back(std::move(path));
     state_.parts.push_back(std::move(mission));
   }
 
   void ReadLabel(std::string_view line) {
-    if (line.size() < 2 || !platform::IsIdentifierChar(line[1])) FailLabel(2);
-    label_.assign(ScanIdentifier(line, 1).substr(0, kMaxLabelNameSize));
+    if (line.size() < 2 || !platform::IsIdentifierChar(line[1])) return FailLabel(line, 2);
+    const std::string_view name = ScanIdentifier(line, 1);
+    label_.assign(name.substr(0, kMaxLabelNameSize));
     platform::UpperAsciiInPlace(&label_);
     // Only a name's first definition counts; a later one of the same name changes nothing.
-    if (label_names_.Intern(label_) == label_positions_.size()) {
+    const uint32_t id = label_names_.Intern(label_);
+    if (id == label_positions_.size()) {
       label_positions_.push_back(static_cast<int32_t>(state_.parts[part_].instruction_count));
+      label_sites_.push_back({site_.line, static_cast<uint32_t>(OffsetOf(line) + 1)});
+    } else {
+      DuplicateLabel(line, name, label_sites_[id]);
     }
   }
 
@@ -210,29 +278,80 @@ class Reader {
     std::optional<uint16_t> opcode = state_.opcodes.Find(word);
     if (!opcode) {
       std::optional<uint32_t> number = ParseHexDigits(word);
-      if (!number) Fail(platform::Excerpt(word) + " is not a valid instruction or label");
+      if (!number) return BadWord(line, word_end, word, " is not a valid instruction or label");
       if (*number & kNegatedBit) {
         negated = true;
         *number &= ~uint32_t{kNegatedBit};
       }
       if (*number < kMinOpcode || *number > kMaxOpcode) {
-        Fail(platform::Excerpt(word) +
-             " is not a valid opcode number (0001 to 0452, or 8001 to 8452 negated)");
+        return BadWord(line, word_end, word,
+                       " is not a valid opcode number (0001 to 0452, or 8001 to 8452 negated)");
       }
       opcode = static_cast<uint16_t>(*number);
     }
 
+    const std::string_view params = line.substr(word_end);
     std::string_view record;
     try {
-      record = builder_.Construct(*opcode, line.substr(word_end), negated);
+      record = builder_.Construct(*opcode, params, negated);
     } catch (const platform::Error& error) {
-      FailConstruction(error.what());
+      return Refused(params, error.what());
     }
     RecordStore& records = *state_.records;
     records.Append(record);
     ScriptPart& part = state_.parts[part_];
     part.records = PartRecords(&records, records_begin_, records.size());
     ++part.instruction_count;
+    if (!builder_.warnings().empty()) TextWarnings(params);
+  }
+
+  [[gnu::cold, gnu::noinline]] void BadDirective(std::string_view line) {
+    Fail(OffsetOf(line), WordEnd(line),
+         platform::Excerpt(platform::UpperAscii(line.substr(0, WordEnd(line)))) +
+             " is not a valid directive; the only directive is #MISSION");
+  }
+
+  [[gnu::cold, gnu::noinline]] void BadWord(std::string_view line, size_t word_end,
+                                            std::string_view word, const char* what) {
+    Fail(OffsetOf(line), word_end, platform::Excerpt(word) + what);
+  }
+
+  // Construction refused the parameters: the fault at its place, after the warnings met before
+  // it, which may explain it (a string cut at a comma).
+  [[gnu::cold, gnu::noinline]] void Refused(std::string_view params, const char* message) {
+    if (!builder_.warnings().empty()) TextWarnings(params);
+    const InstructionBuilder::Span span = builder_.FaultSpan(params);
+    FailConstruction(OffsetOf(params) + span.begin, span.length, message);
+  }
+
+  [[gnu::cold, gnu::noinline]] void TextWarnings(std::string_view params) {
+    for (const TextWarning& warning : builder_.warnings()) {
+      Warn(warning.warning, Here(OffsetOf(params) + warning.begin, warning.length),
+           std::string(raw_), warning.message, part_, site_.line);
+    }
+    builder_.ClearWarnings();
+  }
+
+  [[gnu::cold, gnu::noinline]] void DuplicateLabel(std::string_view line, std::string_view name,
+                                                   const LabelSite& first) {
+    const std::string text = "@" + label_;
+    Warn(Warning::kDuplicateLabel, Here(OffsetOf(line), 1 + name.size()), std::string(raw_),
+         "label " + text + " is defined again in this file; references reach only its first " +
+             "definition",
+         part_, site_.line);
+    diagnostics_.Note({DisplayOf(part_), first.line, first.column, 0},
+                      "the first definition of " + text);
+  }
+
+  [[gnu::cold, gnu::noinline]] void DuplicateMission(const DirectiveSite& here,
+                                                     const DirectiveSite& first,
+                                                     const std::string& path) {
+    Warn(Warning::kDuplicateMission, Here(here.column - 1, here.length), std::string(raw_),
+         "the mission file " + DisplayPath(path) +
+             " is named again; it is read and compiled as a part once more",
+         part_, site_.line);
+    diagnostics_.Note({DisplayOf(first.part), first.line, first.column, first.length},
+                      "named first here");
   }
 
   // The file names from the main part down to the part being read, then |path|'s.
@@ -249,47 +368,134 @@ class Reader {
     return text;
   }
 
-  std::string LineText() const { return " (line: " + std::to_string(line_number_) + ")"; }
-  std::string FileName() const {
-    return std::string(platform::FileNamePart(state_.part_list[part_]));
+  // Where |text|, a view into the line being read, begins in the line as the file holds it.
+  size_t OffsetOf(std::string_view text) const {
+    return static_cast<size_t>(text.data() - raw_.data());
   }
 
-  // The reader's own form: the file's name, then the message and the line.
-  [[noreturn]] void Fail(const std::string& message) {
-    console_.Line("  Error in file " + FileName());
-    console_.Line("  " + message + LineText());
-    throw platform::Error("  Error in file " + FileName() + ".  " + message + LineText());
+  // |length| bytes from |offset| of the line being read.
+  SourceLocation Here(size_t offset, size_t length) {
+    return {DisplayOf(part_), site_.line, static_cast<int64_t>(offset) + 1,
+            static_cast<int64_t>(length)};
   }
 
-  [[noreturn]] void FailLabel(size_t column) {
-    const std::string where =
-        "  Label name expected at " + std::to_string(line_number_) + ":" + std::to_string(column);
-    console_.Line("  Error in file " + FileName());
-    console_.Line(where);
-    throw platform::Error("Error in file " + FileName() + where);
+  // The file of |part| as the user opens it; worked out once per part.
+  const std::string& DisplayOf(size_t part) {
+    if (display_paths_.size() <= part) display_paths_.resize(part + 1);
+    std::string& shown = display_paths_[part];
+    if (shown.empty()) shown = DisplayPath(state_.part_list[part]);
+    return shown;
   }
 
-  // The construction form: the part's path as stored, then the message and the line.
-  [[noreturn]] void FailConstruction(const std::string& message) {
-    const std::string& path = state_.part_list[part_];
-    console_.Line("  " + path);
-    console_.Line("  " + message + LineText());
-    throw platform::Error(path + ":  " + message + LineText());
+  SourceLocator& Locator() {
+    if (!locator_) locator_.emplace(state_.part_list, sources_);
+    return *locator_;
+  }
+
+  static std::string LineText(int64_t line) { return " (line: " + std::to_string(line) + ")"; }
+  std::string FileName(size_t part) const {
+    return std::string(platform::FileNamePart(state_.part_list[part]));
+  }
+
+  // The first error of a build goes to the console and, as the failure's message, to the result
+  // file, in the form that the kind of fault has always had there; later errors go to the
+  // diagnostics only.
+  void FirstError(FirstForm form, size_t part, int64_t line, const std::string& message,
+                  size_t label_column = 0) {
+    if (first_message_) return;
+    switch (form) {
+      case FirstForm::kReader:
+        console_.Line("  Error in file " + FileName(part));
+        console_.Line("  " + message + LineText(line));
+        first_message_ = "  Error in file " + FileName(part) + ".  " + message + LineText(line);
+        break;
+      case FirstForm::kLabel: {
+        const std::string where =
+            "  Label name expected at " + std::to_string(line) + ":" + std::to_string(label_column);
+        console_.Line("  Error in file " + FileName(part));
+        console_.Line(where);
+        first_message_ = "Error in file " + FileName(part) + where;
+        break;
+      }
+      case FirstForm::kConstruction: {
+        const std::string& path = state_.part_list[part];
+        console_.Line("  " + path);
+        console_.Line("  " + message + LineText(line));
+        first_message_ = path + ":  " + message + LineText(line);
+        break;
+      }
+    }
+  }
+
+  // A fault of the line being read, at |length| bytes from |offset|, in the reader's own form.
+  [[gnu::cold, gnu::noinline]] void Fail(size_t offset, size_t length, const std::string& message) {
+    diagnostics_.Error(Here(offset, length), message, std::string(raw_));
+    FirstError(FirstForm::kReader, part_, site_.line, message);
+  }
+
+  // A label line without a name: |column| is that of the character after "@" in |line|, the
+  // trimmed line.
+  [[gnu::cold, gnu::noinline]] void FailLabel(std::string_view line, size_t column) {
+    const size_t offset = OffsetOf(line) + column - 1;
+    diagnostics_.Error(Here(offset, offset < raw_.size() ? 1 : 0), "Label name expected",
+                       std::string(raw_));
+    FirstError(FirstForm::kLabel, part_, site_.line, "", column);
+  }
+
+  // A parameter text that construction refused.
+  [[gnu::cold, gnu::noinline]] void FailConstruction(size_t offset, size_t length,
+                                                     const std::string& message) {
+    diagnostics_.Error(Here(offset, length), message, std::string(raw_));
+    FirstError(FirstForm::kConstruction, part_, site_.line, message);
+  }
+
+  // A warning; under -Werror it is an error of |part| at |line|, in the construction form.
+  void Warn(Warning warning, SourceLocation where, std::string source_line,
+            const std::string& message, size_t part, int64_t line) {
+    if (diagnostics_.Warn(warning, std::move(where), message, std::move(source_line))) {
+      FirstError(FirstForm::kConstruction, part, line, message);
+    }
+  }
+
+  // |part|'s file cannot be opened or read: reported at the directive that named it. The result
+  // file gets the platform's message as it stands.
+  [[gnu::cold, gnu::noinline]] void Unreadable(size_t part, const std::string& message) {
+    const std::string& path = state_.part_list[part];
+    std::string text = message;
+    if (text.find(path) == std::string::npos) text += ": " + DisplayPath(path);
+    const ScriptPart& script_part = state_.parts[part];
+    if (script_part.parent < 0) {
+      diagnostics_.Error({DisplayOf(part), 0, 0, 0}, text);
+    } else {
+      const auto parent = static_cast<size_t>(script_part.parent);
+      diagnostics_.Error({DisplayOf(parent), script_part.directive_line,
+                          script_part.directive_column, script_part.directive_length},
+                         text, Locator().Line(parent, script_part.directive_line).value_or(""));
+    }
+    if (!first_message_) first_message_ = message;
   }
 
   BuildState& state_;
   const SourceOpener& sources_;
   platform::Console& console_;
+  Diagnostics& diagnostics_;
   InstructionBuilder builder_;
   MissionChain chain_;
   size_t part_ = 0;
   size_t records_begin_ = 0;  // where the records of the part being read start in the store
-  int64_t line_number_ = 0;
-  std::string word_;   // the instruction word, upper case, at the start
-  std::string label_;  // the label name, upper case
+  ReadSite site_;             // the line being read
+  std::string_view raw_;      // that line as the file holds it
+  std::string word_;          // the instruction word, upper case, at the start
+  std::string label_;         // the label name, upper case
   // The labels of the part being read, on the heap.
   NameTable label_names_;
   std::vector<int32_t> label_positions_;  // by name id, see ScriptPart::label_offsets
+  std::vector<LabelSite> label_sites_;    // by name id
+  const bool gather_label_sites_;
+  std::unordered_map<platform::FileIdentity, DirectiveSite, IdentityHash> named_missions_;
+  std::optional<std::string> first_message_;  // of the first error, for the result file
+  std::vector<std::string> display_paths_;    // by part, once worked out
+  std::optional<SourceLocator> locator_;
 };
 
 }  // namespace
@@ -316,6 +522,7 @@ void ReadAllParts(BuildState* state, const SourceOpener& sources, platform::Cons
   state->parts.resize(state->part_list.size());
   Reader reader(state, sources, console);
   for (size_t part = 0; part < state->part_list.size(); ++part) reader.ReadPart(part);
+  reader.Finish();
 }
 
 }  // namespace vornak

@@ -35,15 +35,32 @@ struct SourceOpener {
   std::function<std::optional<platform::FileIdentity>(const std::string& path)> identify;
 };
 
+// Whether a source line, trimmed, is an instruction line. Every other line (empty, a comment, a
+// directive, a label) makes no instruction record, and every instruction line that reads without
+// a fault makes one: the records of a part stand in the order of its instruction lines.
+inline bool IsInstructionLine(std::string_view trimmed) {
+  return !trimmed.empty() && trimmed[0] != ';' && trimmed[0] != '#' && trimmed[0] != '@';
+}
+
+// Where the first word of a line ends: at its first tab or space, or at the line's end.
+inline size_t WordEnd(std::string_view line) {
+  size_t end = 0;
+  while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+  return end;
+}
+
 SourceOpener FileSources();
 // Sources held in |files| (path to text), which must outlive the opener; paths match exactly,
 // and a missing path fails with "File not found".
 SourceOpener MemorySources(const std::map<std::string, std::string>* files);
 
 // Reads every PartList entry of |state| into its ScriptPart (sized to the PartList by the
-// caller), appending the missions that directives name. On a fault in a source line, prints the
-// reader's two console lines and throws platform::Error with the reader's message; a file that
-// cannot be read throws the platform's error and prints nothing.
+// caller), appending the missions that directives name. A faulty line is recorded in
+// state->diagnostics and skipped, and reading goes on, so that one build reports every fault of
+// its sources; so is a file that cannot be read. After the last part the warnings about the
+// project's symbols are recorded. When there was an error, the first one has been printed in the
+// reader's two console lines (none for a file that cannot be read), and platform::Error with its
+// message is thrown at the end.
 void ReadAllParts(BuildState* state, const SourceOpener& sources, platform::Console& console);
 
 }  // namespace vornak

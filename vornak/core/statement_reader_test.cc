@@ -33,8 +33,9 @@ struct ReadResult {
   }
 };
 
-ReadResult Read(const TestProject& project) {
+ReadResult Read(const TestProject& project, DiagnosticOptions options = {}) {
   ReadResult result{LoadedState(project), "", ""};
+  result.state.diagnostics = Diagnostics(options);
   CapturedConsole console;
   try {
     ReadAllParts(&result.state, MemorySources(&project.files), console.console());
@@ -45,10 +46,10 @@ ReadResult Read(const TestProject& project) {
   return result;
 }
 
-ReadResult ReadMain(const std::string& source) {
+ReadResult ReadMain(const std::string& source, DiagnosticOptions options = {}) {
   TestProject project;
   project.files["main.gsr"] = source;
-  return Read(project);
+  return Read(project, options);
 }
 
 TEST(StatementReaderTest, ReadsLabelsAtTheNextInstructionAndSkipsCommentsAndBlankLines) {
@@ -286,6 +287,130 @@ TEST(StatementReaderTest, RefusesMoreThan65535Parts) {
             "  Error in file main.gsr.  Too many script parts: a project holds at most 65535 "
             "(line: 65535)");
   EXPECT_EQ(result.state.part_list.size(), 65535u);
+}
+
+TEST(StatementReaderTest, ReportsEveryFaultAtItsPlaceAndGoesOn) {
+  TestProject project;
+  project.files = {
+      {"main.gsr",
+       "#mission one\r\n#mission absent\r\n  bogus 1\r\n\t SET_VAR $a\r\n@\r\n"
+       "  SHOW_TEXT \"TOO LONG TEXT\"\r\n  SET_VAR ,1\r\n  #what\r\n  SHOW_TEXT 1, 2\r\n"},
+      {"m\\one.gsr", "NOP 1\r\nWAIT_FRAMES 1\r\n"}};
+  const ReadResult result = Read(project);
+  // The console and the failure's message carry the first fault, in the reader's form.
+  EXPECT_EQ(result.console,
+            "  Error in file main.gsr\n  BOGUS is not a valid instruction or label (line: 3)\n");
+  EXPECT_EQ(result.error,
+            "  Error in file main.gsr.  BOGUS is not a valid instruction or label (line: 3)");
+  EXPECT_EQ(DescribeDiagnostics(result.state.diagnostics),
+            (std::vector<std::string>{
+                "main.gsr:3:3+5 error: BOGUS is not a valid instruction or label",
+                "main.gsr:4:11+2 error: Expected 2 parameters. But only found 1",
+                "main.gsr:5:2+0 error: Label name expected",
+                "main.gsr:6:13+15 error: String \"TOO LONG TEXT\" is longer than 8 characters",
+                "main.gsr:7:11+1 error: Parameter 1 is empty",
+                "main.gsr:8:3+5 error: #WHAT is not a valid directive; the only directive is "
+                "#MISSION",
+                "main.gsr:9:16+1 error: Too many parameters",
+                "m/one.gsr:1:5+1 error: Too many parameters",
+                "main.gsr:2:10+6 error: File not found: m/absent.gsr",
+                // The warnings about the whole project's symbols come last.
+                "main.gsr:4:11+2 warning: global variable $a occurs only once in the project; is "
+                "it a typo? [single-use-variable]",
+            }));
+  // Reading went on: the good lines after the faults are read.
+  EXPECT_EQ(result.Records(1).size(), 1u);
+}
+
+TEST(StatementReaderTest, WarnsOfWhatIsLikelyAMistake) {
+  struct Case {
+    const char* source;
+    std::vector<std::string> diagnostics;
+  };
+  const Case cases[] = {
+      {"SET_VAR $a, 2047.9375\r\nSET_VAR $a, -2048.0\r\nSET_VAR $a,  5000.5\r\n"
+       "SET_VAR $a, -2048.1",
+       {"main.gsr:3:14+6 warning: 5000.5 is outside -2048 to 2047.9375 and is stored as 904.5 "
+        "[decimal-range]",
+        "main.gsr:4:13+7 warning: -2048.1 is outside -2048 to 2047.9375 and is stored as 2047.9375 "
+        "[decimal-range]"}},
+      {"START_SCRIPT \"A,B\", \"C;D\", \"E\r\n",
+       {"main.gsr:1:14+2 warning: string \"A is cut short by \",\", which ends a parameter; a "
+        "string cannot hold any of ! $ % , ; @ [string-split]",
+        "main.gsr:1:21+2 warning: string \"C is cut short by \";\", which ends a parameter; a "
+        "string cannot hold any of ! $ % , ; @ [string-split]"}},
+      {"SHOW_TEXT \"OPEN",
+       {"main.gsr:1:11+5 warning: string \"OPEN has no closing quote, and its last character is "
+        "dropped [string-split]"}},
+      {"@loop\r\nNOP\r\n  @Loop ; again\r\nGOTO @loop",
+       {"main.gsr:3:3+5 warning: label @LOOP is defined again in this file; references reach only "
+        "its first definition [duplicate-label]",
+        "main.gsr:1:1+0 note: the first definition of @LOOP"}},
+      {"NOP\r\n; a\rb\r\nNOP\r",
+       {"main.gsr:2:4+1 warning: carriage return without a line feed: it is dropped and does not "
+        "end the line (does the file end its lines with CR alone?) [lone-cr]"}},
+      {"SET_VAR $Speed, 1\r\nSET_VAR $speed, $sped",
+       {"main.gsr:2:17+5 warning: global variable $sped occurs only once in the project; is it a "
+        "typo? [single-use-variable]"}},
+      {"PLACE_OBJECT %CARGO_PD, %cargo_pod, %FLAT BED, %LAMP\r\nPLACE_OBJECT %CARGO_PD, "
+       "%GARGO_PODS, "
+       "%OCRAGO_POD, %ARGO_POD",
+       {"main.gsr:1:14+9 warning: %CARGO_PD is no model of the IDE file and becomes a local "
+        "object; did you mean %CARGO_POD? [model-typo]",
+        "main.gsr:1:37+9 warning: %FLAT BED is no model of the IDE file and becomes a local "
+        "object; did you mean %FLATBED? [model-typo]",
+        "main.gsr:2:51+9 warning: %ARGO_POD is no model of the IDE file and becomes a local "
+        "object; "
+        "did you mean %CARGO_POD? [model-typo]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    TestProject project;
+    project.ide = "1, CARGO_POD\r\n2, FLATBED\r\n3, LAMP\r\n";
+    project.files["main.gsr"] = c.source;
+    const ReadResult result = Read(project);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.console, "");
+    EXPECT_EQ(DescribeDiagnostics(result.state.diagnostics), c.diagnostics);
+  }
+}
+
+TEST(StatementReaderTest, WarnsOfMissionsNamedTwiceAndOfLabelsNothingReaches) {
+  TestProject project;
+  project.files = {{"main.gsr", "#mission a\r\n@start\r\n@unused\r\nNOP\r\n#mission A\r\n"},
+                   {"m\\a.gsr", "@own\r\nNOP\r\n@back\r\nGOTO @start\r\nGOTO @back\r\n"},
+                   {"m\\A.gsr", "NOP\r\n"}};
+  DiagnosticOptions options;
+  options.SetWarning("unused-label", true);
+  const ReadResult result = Read(project, options);
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(DescribeDiagnostics(result.state.diagnostics),
+            (std::vector<std::string>{
+                "main.gsr:3:1+7 warning: label @UNUSED is not referenced [unused-label]",
+                "m/a.gsr:1:1+4 warning: label @OWN is not referenced [unused-label]",
+            }));
+
+  // Two spellings of one file on disk are one mission named twice.
+  TestProject twice;
+  twice.files = {{"main.gsr", "#mission a\r\nNOP\r\n#mission a\r\n"}, {"m\\a.gsr", "NOP\r\n"}};
+  EXPECT_EQ(DescribeDiagnostics(Read(twice).state.diagnostics),
+            (std::vector<std::string>{
+                "main.gsr:3:10+1 warning: the mission file m/a.gsr is named again; it is read and "
+                "compiled as a part once more [duplicate-mission]",
+                "main.gsr:1:10+1 note: named first here",
+            }));
+}
+
+TEST(StatementReaderTest, WerrorFailsTheReadingWithTheFirstWarning) {
+  DiagnosticOptions options;
+  options.warnings_are_errors = true;
+  const ReadResult result =
+      ReadMain("NOP\r\nSET_VAR $a, 4096.0\r\nSET_VAR $a, 5000.0\r\n", options);
+  EXPECT_EQ(result.console,
+            "  main.gsr\n  4096.0 is outside -2048 to 2047.9375 and is stored as 0.0 (line: 2)\n");
+  EXPECT_EQ(result.error,
+            "main.gsr:  4096.0 is outside -2048 to 2047.9375 and is stored as 0.0 (line: 2)");
+  EXPECT_EQ(result.state.diagnostics.error_count(), 2u);
 }
 
 }  // namespace

@@ -50,6 +50,19 @@ TestBuild CompileMain(const std::string& main_source) {
   return Compile(project);
 }
 
+std::vector<std::string> DescribeDiagnostics(const Diagnostics& diagnostics) {
+  static constexpr const char* kSeverities[] = {"error", "warning", "note"};
+  std::vector<std::string> lines;
+  for (const Diagnostic& d : diagnostics.list()) {
+    std::string line = d.location.file + ":" + std::to_string(d.location.line) + ":" +
+                       std::to_string(d.location.column) + "+" + std::to_string(d.location.length) +
+                       " " + kSeverities[static_cast<int>(d.severity)] + ": " + d.message;
+    if (d.warning) line += " [" + std::string(WarningName(*d.warning)) + "]";
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 std::string Hex(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;

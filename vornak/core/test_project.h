@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "vornak/core/build_state.h"
@@ -68,6 +69,9 @@ TestBuild Compile(const TestProject& project);
 
 // A project whose main part holds |main_source| alone.
 TestBuild CompileMain(const std::string& main_source);
+
+// Each diagnostic as "FILE:LINE:COLUMN+LENGTH severity: message [warning name]".
+std::vector<std::string> DescribeDiagnostics(const Diagnostics& diagnostics);
 
 // Bytes as upper-case hexadecimal pairs separated by blanks: "04 7F".
 std::string Hex(std::string_view bytes);
