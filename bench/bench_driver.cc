@@ -10,7 +10,8 @@
 //
 // Sizes: the full-size script is as large as the disassembler's limits allow (99 missions, 4999
 // global variables, 256 local objects, about 650 000 bytes compiled); the stress project holds at
-// least 50 MB of source for the assembler alone, run at 1x, 2x and 4x.
+// least 50 MB of source for the assembler alone, run at 1x, 2x and 4x; the letter-case project
+// names 2000 mission files in another letter case than the disk, in a folder of 20 000 files.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -179,6 +180,43 @@ void Check(bool ok, const char* what, double value, const char* unit, double lim
   if (!ok) ++failures;
 }
 
+// The letter-case project: its "#mission" lines name kCaseMissions files in upper case, which lie
+// on disk in lower case among kCaseFolderFiles files, so every mission is found by a
+// case-insensitive look-up in that folder.
+constexpr int kCaseMissions = 2000;
+constexpr int kCaseFolderFiles = 20000;
+
+Bench PrepareLetterCase(const fs::path& work, const fs::path& build) {
+  Bench bench{work / "letter case"};
+  fs::remove_all(bench.folder);
+  fs::create_directories(bench.folder / "missions");
+  fs::copy_file(build / "vornak" / "vornak", bench.folder / "vornak");
+  WriteText(bench.folder / "vornak.ini", "[paths]\r\nop=ops.ini\r\nide=game.ide\r\n");
+  WriteText(bench.folder / "ops.ini", "[opcodes]\r\n0005=0,NOP\r\n");
+  WriteText(bench.folder / "game.ide", "");
+  WriteText(bench.folder / "project.ini",
+            "[script]\r\nmain_thread=main.gsr\r\noutput=out.scm\r\nmission_dir=missions\r\n");
+  std::string main;
+  char name[32];
+  for (int i = 0; i < kCaseFolderFiles; ++i) {
+    if (i < kCaseMissions) {
+      std::snprintf(name, sizeof name, "mission_%05d", i);
+      WriteText(bench.folder / "missions" / (std::string(name) + ".gsr"), "NOP\r\n");
+      std::snprintf(name, sizeof name, "MISSION_%05d", i);
+      main.append("#mission ").append(name).append("\r\n");
+      bench.source_bytes += 5;
+    } else {
+      std::snprintf(name, sizeof name, "notes_%05d.txt", i);
+      WriteText(bench.folder / "missions" / name, "");
+    }
+  }
+  main.append("NOP\r\n");
+  bench.source_bytes += main.size();
+  WriteText(bench.folder / "main.gsr", main);
+  sync();
+  return bench;
+}
+
 generator::Options FullSize(int missions, int variables, int objects) {
   generator::Options options;
   options.seed = 20261211;
@@ -258,6 +296,15 @@ int main(int argc, char** argv) {
     if (!keep) fs::remove_all(bench.folder);
   }
 
+  std::printf("\nvornak on %d missions named in another letter case, among %d files\n",
+              kCaseMissions, kCaseFolderFiles);
+  const Bench letter_case = PrepareLetterCase(work, build);
+  const Row case_row{
+      "vornak", "letter case", letter_case.source_bytes / 1e6,
+      RunTimed(letter_case.folder / "vornak", {"project.ini"}, letter_case.folder, small_runs)};
+  PrintRow(case_row, nullptr);
+  if (!keep) fs::remove_all(letter_case.folder);
+
   std::printf("\ntargets\n");
   const Row& stress = vornak_rows[0];
   Check(stress.mb >= 50, "stress project source", stress.mb, "MB", 50);
@@ -287,6 +334,8 @@ int main(int argc, char** argv) {
   }
   Check(full.measure.peak_mb <= 48, "mavren peak memory, full-size script", full.measure.peak_mb,
         "MB", 48);
+  Check(case_row.measure.median_ms < 500, "vornak on the letter-case project",
+        case_row.measure.median_ms, "ms", 500);
   if (!keep) fs::remove_all(work);
   std::printf("\n%s\n", failures == 0 ? "all targets met" : "some targets missed");
   return failures == 0 ? 0 : 1;

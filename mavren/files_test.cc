@@ -186,8 +186,8 @@ TEST_F(FilesTest, SpecialFilesAndInputsAtAPartPathStop) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ErrorOf([&] { files.Start(0, {folder_ + "other.gsr", folder_ + c.name}); }),
-              c.message);
+    const auto start = [&] { files.Start(0, {folder_ + "other.gsr", folder_ + c.name}); };
+    EXPECT_EQ(ErrorOf(start), c.message);
     EXPECT_EQ(ErrorOf([&] { files.BeginPart(folder_ + c.name); }), c.message);
   }
   EXPECT_EQ(ReadBack("input.gsr"), "read by the run");
