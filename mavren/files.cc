@@ -103,17 +103,6 @@ FileBytes ReadWholeFile(const std::string& path, std::string_view what) {
   return bytes;
 }
 
-FileBytes ReadFileIfPresent(const std::string& path, std::string_view what) {
-  platform::InputFile file = platform::InputFile::Open(path);
-  const bool folder =
-      file.fault() == platform::InputFile::Fault::kUnreadable && file.error_number() == EISDIR;
-  if (file.fault() == platform::InputFile::Fault::kMissing || folder) return FileBytes();
-  FileBytes bytes;
-  bytes.ReadFrom(OpenInput(path, what, std::move(file)), std::numeric_limits<uint64_t>::max(), path,
-                 what);
-  return bytes;
-}
-
 ScriptFile::ScriptFile(const std::string& path)
     : path_(path), file_(OpenInput(path, "input file", platform::InputFile::Open(path))) {
   head_.ReadFrom(file_, kHeadSize, path, "input file");

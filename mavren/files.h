@@ -42,7 +42,6 @@ class FileBytes {
 
  private:
   friend FileBytes ReadWholeFile(const std::string& path, std::string_view what);
-  friend FileBytes ReadFileIfPresent(const std::string& path, std::string_view what);
   friend class ScriptFile;
   // Room for |capacity| bytes, the bytes held kept. Throws std::bad_alloc.
   void Reserve(size_t capacity);
@@ -59,9 +58,6 @@ class FileBytes {
 // "PATH: unable to read the WHAT: REASON" when it is missing or cannot be read, and "PATH: the
 // WHAT is a FIFO, not a regular file" for anything but a regular file.
 FileBytes ReadWholeFile(const std::string& path, std::string_view what);
-
-// The same, but a missing file (or a folder) reads as empty.
-FileBytes ReadFileIfPresent(const std::string& path, std::string_view what);
 
 // The compiled input. No instruction can begin past kMaxLabelOffset, so only the bytes up to there
 // and one instruction more are read at once; a larger file has its length from the file system,

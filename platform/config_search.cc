@@ -57,7 +57,13 @@ std::vector<std::string> UserAndSystemConfigFolders(std::string_view tool, const
 
 std::optional<size_t> FirstExistingFile(const std::vector<std::string>& candidates) {
   for (size_t i = 0; i < candidates.size(); ++i) {
-    if (FileExists(candidates[i])) return i;
+    try {
+      if (FileExists(candidates[i])) return i;
+    } catch (const Error&) {
+      // A place the user may not look into is passed over; what stands at a place that can be
+      // seen, and is no file to read (a FIFO), is an error like anywhere else.
+      if (IdentityOf(candidates[i])) throw;
+    }
   }
   return std::nullopt;
 }

@@ -27,7 +27,9 @@ Environment ProcessEnvironment();
 // out.
 std::vector<std::string> UserAndSystemConfigFolders(std::string_view tool, const Environment& env);
 
-// The index of the first of |candidates| that is an existing regular file, or none.
+// The index of the first of |candidates| that is an existing regular file, or none. A candidate
+// in a folder the user may not look into is passed over; anything but a file or a folder standing
+// at a candidate throws Error, as FileExists does.
 std::optional<size_t> FirstExistingFile(const std::vector<std::string>& candidates);
 
 // $XDG_STATE_HOME/TOOL/ (default $HOME/.local/state/TOOL/), ending in "/"; none when neither

@@ -4,11 +4,13 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
 #include "platform/error.h"
+#include "platform/test_support.h"
 
 namespace platform {
 namespace {
@@ -71,6 +73,28 @@ TEST(ConfigSearchTest, CreatesFoldersAndNamesWhatStandsInTheWay) {
   }
   EXPECT_EQ(FirstExistingFile({root + "/a", root + "/none", root + "/file"}), 2u);
   EXPECT_EQ(FirstExistingFile({root + "/a"}), std::nullopt);
+  std::filesystem::remove_all(root);
+}
+
+// A search passes over a place it may not look into, and stops at a FIFO where a file belongs.
+TEST(ConfigSearchTest, FirstExistingFilePassesOverClosedFolders) {
+  char pattern[] = "/tmp/config_search_test.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string root = pattern;
+  std::filesystem::permissions(root, std::filesystem::perms(0755));
+  std::filesystem::create_directory(root + "/closed");
+  std::ofstream(root + "/closed/tool.ini") << "x";
+  std::filesystem::permissions(root + "/closed", std::filesystem::perms(0700));
+  std::ofstream(root + "/tool.ini") << "x";
+  ASSERT_EQ(mkfifo((root + "/pipe.ini").c_str(), 0600), 0);
+  EXPECT_EXIT(
+      {
+        if (!testing::DropPrivileges()) std::_Exit(2);
+        std::_Exit(FirstExistingFile({root + "/closed/tool.ini", root + "/tool.ini"}) == 1u ? 0
+                                                                                            : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_THROW(FirstExistingFile({root + "/pipe.ini", root + "/tool.ini"}), Error);
   std::filesystem::remove_all(root);
 }
 
