@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/text.h"
+
 namespace vornak {
 namespace {
 
@@ -96,6 +98,31 @@ std::string CaretLine(std::string_view line, int64_t column, int64_t length) {
   return caret;
 }
 
+// A source line has no length limit, but one shown is cut to the length a message echoes
+// (platform::kMaxExcerptSize): a window that holds the column, marked "..." where it is cut.
+struct LineWindow {
+  std::string text;
+  int64_t column;  // in |text|
+  int64_t end;     // the column after the line's last byte in |text|, where "..." may follow
+};
+
+LineWindow WindowAround(std::string_view line, int64_t column) {
+  constexpr size_t kSize = platform::kMaxExcerptSize;
+  constexpr std::string_view kCut = "...";
+  if (line.size() <= kSize)
+    return {std::string(line), column, static_cast<int64_t>(line.size()) + 1};
+  // A tenth of the window goes before the column, for the text that leads up to it.
+  const size_t at = column > 0 ? static_cast<size_t>(column - 1) : 0;
+  const size_t start = std::min(at > kSize / 10 ? at - kSize / 10 : 0, line.size() - kSize);
+  LineWindow window{start > 0 ? std::string(kCut) : std::string(),
+                    column - static_cast<int64_t>(start), 0};
+  window.text.append(line.substr(start, kSize));
+  window.end = static_cast<int64_t>(window.text.size()) + 1;
+  if (start + kSize < line.size()) window.text.append(kCut);
+  if (start > 0) window.column += static_cast<int64_t>(kCut.size());
+  return window;
+}
+
 }  // namespace
 
 bool UseColor(ColorMode mode, std::FILE* stream) {
@@ -136,10 +163,12 @@ std::string FormatDiagnostic(const Diagnostic& diagnostic, const FormatOptions& 
   }
   text.append("\n");
   if (at.line > 0 && !diagnostic.source_line.empty()) {
-    text.append(ShownLine(diagnostic.source_line)).append("\n");
+    const LineWindow shown = WindowAround(diagnostic.source_line, at.column);
+    text.append(ShownLine(shown.text)).append("\n");
     if (at.column > 0) {
-      text.append(paint(
-          kGreen, CaretLine(diagnostic.source_line, at.column, std::max<int64_t>(at.length, 1))));
+      // The "~" stop where the window does, before its "...".
+      const int64_t length = std::min(at.length, shown.end - shown.column);
+      text.append(paint(kGreen, CaretLine(shown.text, shown.column, std::max<int64_t>(length, 1))));
       text.append("\n");
     }
   }

@@ -48,6 +48,18 @@ TEST(DiagnosticFormatTest, WritesTheFormOfCompilers) {
   }
 }
 
+// A line longer than a message echoes is shown as a window around the column, cut with "...".
+TEST(DiagnosticFormatTest, LongLinesAreShownAroundTheColumn) {
+  const std::string word(200000, 'q');
+  EXPECT_EQ(FormatDiagnostic(Make(Severity::kError, {"m.gsr", 2, 1, 200000}, "bad", word), {}),
+            "m.gsr:2:1: error: bad\n" + std::string(1000, 'q') + "...\n^" +
+                std::string(999, '~') + "\n");
+  const std::string line = std::string(5000, ' ') + "WAIT " + std::string(5000, ' ');
+  EXPECT_EQ(FormatDiagnostic(Make(Severity::kError, {"m.gsr", 1, 5001, 4}, "bad", line), {}),
+            "m.gsr:1:5001: error: bad\n..." + std::string(100, ' ') + "WAIT" +
+                std::string(896, ' ') + "...\n" + std::string(103, ' ') + "^~~~\n");
+}
+
 TEST(DiagnosticFormatTest, ColoursOnlyWhenAsked) {
   const Diagnostic warning =
       Make(Severity::kWarning, {"m.gsr", 2, 1, 2}, "w", "ab", Warning::kLoneCr);
