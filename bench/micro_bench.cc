@@ -189,9 +189,7 @@ struct LaidOut {
     vornak::ReadAllParts(&state, vornak::MemorySources(&fixture.sources), QuietConsole());
     state.mission_numbers =
         vornak::MissionNumbers(state.symbols.mission_names, state.part_list, state.mission_folder);
-    vornak::WriteVariableSegment(state.symbols.variables.size(), &state.compiled);
-    vornak::WriteObjectSegment(state.symbols.local_objects, &state.compiled);
-    state.code_start = vornak::ReserveMissionSegment(state.parts.size() - 1, &state.compiled);
+    vornak::WriteHeaderSegments(&state);
     vornak::LayOutParts(&state);
   }
 

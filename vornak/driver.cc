@@ -161,7 +161,8 @@ void CountLine(platform::Console& console, int64_t count, std::string_view what)
 
 void Report(const BuildState& state, uint32_t elapsed, platform::Console& console, BuildLog& log) {
   const auto variables = static_cast<int64_t>(state.symbols.variables.size());
-  const auto objects = static_cast<int64_t>(state.symbols.local_objects.size());
+  const auto objects =
+      static_cast<int64_t>(state.symbols.local_objects.size() + state.symbols.listed_object_count);
   const auto missions = static_cast<int64_t>(state.part_list.size()) - 1;
   console.Line("  Compile time: " + SecondsText(elapsed) + " Seconds");
   console.Line();

@@ -11,6 +11,7 @@
 
 #include "platform/arena.h"
 #include "platform/replacing_file.h"
+#include "vornak/core/header_spec.h"
 #include "vornak/core/instruction.h"
 #include "vornak/core/opcode_table.h"
 #include "vornak/core/record_store.h"
@@ -42,7 +43,9 @@ struct BuildState {
   std::optional<platform::ReplacingFile> output;  // committed by a successful build only
 
   Symbols symbols = Symbols(tables.get());
-  std::vector<ScriptPart> parts;  // one per PartList entry
+  HeaderSpec header;                       // what the sources state about the header
+  std::vector<uint16_t> variable_offsets;  // by VariableList id, once reading is over
+  std::vector<ScriptPart> parts;           // one per PartList entry
   // The parts' records; held by pointer, so that the parts' views of them survive a move of the
   // state.
   std::unique_ptr<RecordStore> records = std::make_unique<RecordStore>();

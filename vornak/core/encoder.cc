@@ -87,14 +87,20 @@ int32_t ObjectNumber(const Param& param, const EncodeContext& context) {
     if (!model.value) throw platform::InvalidInteger(model.number);
     number = *model.value;
     name = model.name;
+  } else if (param.tag == ParamTag::kTableObject) {
+    number = -static_cast<int64_t>(param.value);
   } else {
+    // Local objects that the source does not list follow the listed entries.
     const platform::SortedNameList& objects = context.symbols->local_objects;
-    number = -(static_cast<int64_t>(objects.Slot(param.value)) + 1);
+    number = -(static_cast<int64_t>(context.symbols->listed_object_count) +
+               objects.Slot(param.value) + 1);
     name = objects.Spelling(param.value);
   }
   if (number < INT16_MIN || number > INT16_MAX) {
-    throw platform::Error("Object " + platform::Excerpt(name) + " has the number " +
-                          std::to_string(number) + ", outside -32768..32767");
+    const std::string object = name.empty() ? "entry " + std::to_string(-number) + " of the table"
+                                            : platform::Excerpt(name);
+    throw platform::Error("Object " + object + " has the number " + std::to_string(number) +
+                          ", outside -32768..32767");
   }
   return static_cast<int32_t>(number);
 }
@@ -165,14 +171,13 @@ template <class Sink>
       sink.Bytes(param.text);
       sink.Zeros(kStringSize - param.text.size());
       break;
-    case ParamTag::kGlobalVar: {
-      const uint32_t slot = context.symbols->variables.Slot(param.value);
+    case ParamTag::kGlobalVar:
       sink.Byte(Type(DataType::kGlobalVar));
-      sink.Uint16(static_cast<uint16_t>(kSegmentJumpSize + slot * kVariableSize));
+      sink.Uint16((*context.variable_offsets)[param.value]);
       break;
-    }
     case ParamTag::kLocalObject:
-    case ParamTag::kModel: {
+    case ParamTag::kModel:
+    case ParamTag::kTableObject: {
       const int32_t number = ObjectNumber(param, context);
       if (number >= INT8_MIN && number <= INT8_MAX) {
         sink.Byte(Type(DataType::kInt8));
@@ -205,6 +210,9 @@ template <class Sink>
       break;
     case ParamTag::kUnknown:
       throw platform::Error("Unknown param type");
+    case ParamTag::kRawBytes:
+      sink.Bytes(param.text);
+      break;
   }
 }
 
@@ -213,8 +221,10 @@ template <class Sink>
 template <class Sink>
 [[gnu::always_inline]] inline void Encode(const TOpCode& record, std::string_view records,
                                           const EncodeContext& context, Pass pass, Sink& sink) {
-  sink.Uint16(static_cast<uint16_t>(record.Opcode | (record.Negated ? kNegatedBit : 0)));
   ParamReader params(records, record.Params);
+  // A record of raw bytes is its one parameter alone.
+  if (record.Opcode == kRawBytesWord) return EncodeParam(params.Next(), context, pass, sink);
+  sink.Uint16(static_cast<uint16_t>(record.Opcode | (record.Negated ? kNegatedBit : 0)));
   for (uint32_t i = 0; i < params.count(); ++i) EncodeParam(params.Next(), context, pass, sink);
   if (context.opcodes->Def(record.Opcode).count == kOpenList) sink.Byte(Type(DataType::kEndOfList));
 }

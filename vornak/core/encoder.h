@@ -29,6 +29,7 @@ struct EncodeContext {
   const Symbols* symbols = nullptr;
   const std::vector<ScriptPart>* parts = nullptr;
   const std::vector<int32_t>* mission_numbers = nullptr;
+  const std::vector<uint16_t>* variable_offsets = nullptr;  // by VariableList id
   int32_t code_start = 0;
   size_t current_part = 0;  // the part the record belongs to
 };

@@ -82,9 +82,7 @@ TEST(EncoderTest, WritesExactlyTheSizeOfEveryRecord) {
   ReadAllParts(&state, MemorySources(&project.files), console.console());
   state.mission_numbers =
       MissionNumbers(state.symbols.mission_names, state.part_list, state.mission_folder);
-  WriteVariableSegment(state.symbols.variables.size(), &state.compiled);
-  WriteObjectSegment(state.symbols.local_objects, &state.compiled);
-  state.code_start = ReserveMissionSegment(state.parts.size() - 1, &state.compiled);
+  WriteHeaderSegments(&state);
   LayOutParts(&state);
 
   EncodeContext context = ContextFor(state);

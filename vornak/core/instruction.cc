@@ -12,9 +12,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/collation.h"
 #include "platform/error.h"
 #include "platform/number_text.h"
 #include "platform/text.h"
+#include "vornak/core/param_forms.h"
 #include "vornak/core/scm_format.h"
 
 namespace vornak {
@@ -313,6 +315,8 @@ class InstructionBuilder::Scan {
   void LocalVariable(std::string_view digits);
   void Object(uint32_t spelling);
   void PlainItem(std::string_view text);
+  void SizedItem(std::string_view text);
+  void ByteTextItem(std::string_view text);
 
   InstructionBuilder& builder_;
   ByteBuffer& record_;
@@ -467,19 +471,66 @@ void InstructionBuilder::Scan::LocalVariable(std::string_view digits) {
 
 void InstructionBuilder::Scan::Object(uint32_t spelling) {
   const ObjectRef object = builder_.symbols_.objects[spelling];
-  Identifier(object.is_model ? ParamTag::kModel : ParamTag::kLocalObject, object.index);
-  // A local object's number rests on its slot, known when reading is over; a model's number is
-  // known now, unless it is none that an object parameter can hold.
+  // A local object's number rests on its slot, known when reading is over; a model's number and
+  // a listed entry's are known now, unless they are none that an object parameter can hold.
   uint32_t size = kUnknownSize;
-  if (object.is_model) {
-    const std::optional<int32_t> number = builder_.models_.model(object.index).value;
-    if (number && *number >= INT16_MIN && *number <= INT16_MAX) size = IntegerSize(*number);
+  switch (object.kind) {
+    case ObjectRef::Kind::kModel: {
+      Identifier(ParamTag::kModel, object.index);
+      const std::optional<int32_t> number = builder_.models_.model(object.index).value;
+      if (number && *number >= INT16_MIN && *number <= INT16_MAX) size = IntegerSize(*number);
+      break;
+    }
+    case ObjectRef::Kind::kLocal:
+      Identifier(ParamTag::kLocalObject, object.index);
+      break;
+    case ObjectRef::Kind::kListed:
+      Identifier(ParamTag::kTableObject, object.index);
+      if (object.index <= -int64_t{INT16_MIN}) size = IntegerSize(-int64_t{object.index});
+      break;
   }
   Written(size);
 }
 
+void InstructionBuilder::Scan::SizedItem(std::string_view text) {
+  try {
+    const SizedInteger sized = ParseSizedInteger(text);
+    const uint32_t bits = static_cast<uint32_t>(sized.value);
+    char* at = record_.Room(5);
+    if (sized.bytes == 1) {
+      at = PutByte(PutTag(at, ParamTag::kInt8), static_cast<uint8_t>(bits));
+    } else if (sized.bytes == 2) {
+      at = PutUint16(PutTag(at, ParamTag::kInt16), static_cast<uint16_t>(bits));
+    } else {
+      at = PutUint32(PutTag(at, ParamTag::kInt32), bits);
+    }
+    record_.Advance(at);
+    Written(1 + sized.bytes);
+  } catch (const platform::Error& error) {
+    Fault(error.what(), FaultKind::kSlotItem, item_slot_);
+    record_.Advance(PutTag(record_.Room(1), ParamTag::kUnknown));
+    Written(kUnknownSize);
+  }
+}
+
+void InstructionBuilder::Scan::ByteTextItem(std::string_view text) {
+  std::string bytes;
+  try {
+    bytes = ParseByteText(text);
+  } catch (const platform::Error& error) {
+    Fault(error.what(), FaultKind::kSlotItem, item_slot_);
+  }
+  char* at = PutTag(record_.Room(2 + bytes.size()), ParamTag::kString);
+  at = PutByte(at, static_cast<uint8_t>(bytes.size()));
+  std::memcpy(at, bytes.data(), bytes.size());
+  record_.Advance(at + bytes.size());
+  Written(kStringSize);
+}
+
 void InstructionBuilder::Scan::PlainItem(std::string_view text) {
-  if (text[0] == '"') {
+  if (text[0] == '\'') {
+    ByteTextItem(text);
+  } else if (text[0] == '"') {
     // The characters between the quotes: the last character goes whatever it is.
     const std::string_view characters = text.size() >= 2 ? text.substr(1, text.size() - 2) : "";
     char* at = PutTag(record_.Room(2 + characters.size()), ParamTag::kString);
@@ -508,6 +559,8 @@ void InstructionBuilder::Scan::PlainItem(std::string_view text) {
     Written(3);
   } else if (const std::optional<int32_t> value = platform::ParseInteger(text)) {
     Integer(*value);
+  } else if (IsSizedInteger(text)) {
+    SizedItem(text);
   } else {
     Text(ParamTag::kBadInteger, text);
     Written(kUnknownSize);
@@ -673,8 +726,13 @@ uint32_t InstructionBuilder::RegisterObject(std::string_view name, const char* a
   const std::string_view upper = Folded('%', name);
   if (const std::optional<uint32_t> known = symbols_.object_spellings.Find(upper)) return *known;
   ObjectRef object;
-  if (const std::optional<uint32_t> model = models_.Find(upper)) {
-    object = {true, *model};
+  const auto listed = symbols_.listed_objects.empty()
+                          ? symbols_.listed_objects.end()
+                          : symbols_.listed_objects.find(platform::SortKey(upper.substr(1)));
+  if (listed != symbols_.listed_objects.end()) {
+    object = {ObjectRef::Kind::kListed, listed->second};
+  } else if (const std::optional<uint32_t> model = models_.Find(upper)) {
+    object = {ObjectRef::Kind::kModel, *model};
   } else {
     if (name.size() > kObjectNameSize) {
       FailAt(at, name.data() + name.size(),
@@ -690,7 +748,7 @@ uint32_t InstructionBuilder::RegisterObject(std::string_view name, const char* a
     }
     const platform::SortedNameList::Added added = symbols_.local_objects.Add(upper);
     if (added.is_new) symbols_.local_object_sites.push_back(SiteOf(at));
-    object = {false, added.id};
+    object = {ObjectRef::Kind::kLocal, added.id};
   }
   symbols_.objects.push_back(object);
   return symbols_.object_spellings.Intern(upper);

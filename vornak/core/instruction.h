@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/arena.h"
@@ -59,10 +60,12 @@ struct ReadSite {
   const char* line_begin = nullptr;  // the line as the file holds it, before trimming
 };
 
-// A parameter's object: a model of the catalogue or an entry of the LocalObjectList.
+// A parameter's object: a model of the catalogue, an entry of the LocalObjectList, or an entry of
+// the object table that the source lists.
 struct ObjectRef {
-  bool is_model;
-  uint32_t index;  // model index, or id in the LocalObjectList
+  enum class Kind : uint8_t { kModel, kLocal, kListed };
+  Kind kind;
+  uint32_t index;  // model index, id in the LocalObjectList, or listed entry number (from 1)
 };
 
 // The symbols that construction collects, and sizing and writing read.
@@ -96,6 +99,12 @@ struct Symbols {
   std::vector<SymbolSite> variable_sites;
   std::vector<uint8_t> variable_uses;
   std::vector<SymbolSite> local_object_sites;
+
+  // The object table as the source lists it (#object): by the sort key of an entry's name, the
+  // first entry of that name. A name listed there is that entry, even where a model has it;
+  // other local objects follow the listed entries.
+  std::unordered_map<std::string, uint32_t> listed_objects;
+  uint32_t listed_object_count = 0;
 };
 
 // A warning about a piece of a parameter text, with offsets into that text.
@@ -143,13 +152,17 @@ class InstructionBuilder {
   const std::vector<TextWarning>& warnings() const { return warnings_; }
   void ClearWarnings() { warnings_.clear(); }
 
+  // Adds the global variable |name| (without "$") to the VariableList; returns its id. |at| is
+  // where the item of the name begins in the line being read, for its site. Throws platform::Error
+  // for a variable beyond the most that 16-bit offsets reach.
+  uint32_t RegisterVariable(std::string_view name, const char* at);
+
  private:
   class Scan;
 
   // |prefix| and |name| with the letters a to z upper-cased, in folded_ until the next call.
   std::string_view Folded(char prefix, std::string_view name);
   // |at| is where the item of the name begins, for its site.
-  uint32_t RegisterVariable(std::string_view name, const char* at);
   uint32_t RegisterObject(std::string_view name, const char* at);
   SymbolSite SiteOf(const char* at) const;
   // Fails the construction for the text from |at| to |end| of the parameter text.

@@ -71,6 +71,10 @@ class InstructionTest : public testing::Test {
         return "bad-lvar " + std::string(param.text);
       case ParamTag::kUnknown:
         return "unknown";
+      case ParamTag::kTableObject:
+        return "listed " + value;
+      case ParamTag::kRawBytes:
+        return "raw " + Hex(param.text);
     }
     return "";
   }

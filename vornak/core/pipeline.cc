@@ -171,6 +171,17 @@ void RefuseInputAsOutput(const BuildState& state) {
   }
 }
 
+int64_t WriteHeaderSegments(BuildState* state) {
+  const HeaderSpec& header = state->header;
+  const int64_t area = PlaceVariables(header, state->symbols.variables, &state->variable_offsets);
+  std::string& image = state->compiled;
+  image.clear();
+  WriteVariableSegment(header, area, &image);
+  const int64_t mission_segment = WriteObjectSegment(header, state->symbols.local_objects, &image);
+  state->code_start = ReserveMissionSegment(header, state->parts.size() - 1, &image);
+  return mission_segment;
+}
+
 EncodeContext ContextFor(const BuildState& state) {
   EncodeContext context;
   context.opcodes = &state.opcodes;
@@ -178,6 +189,7 @@ EncodeContext ContextFor(const BuildState& state) {
   context.symbols = &state.symbols;
   context.parts = &state.parts;
   context.mission_numbers = &state.mission_numbers;
+  context.variable_offsets = &state.variable_offsets;
   context.code_start = state.code_start;
   return context;
 }
@@ -188,7 +200,7 @@ void LayOutParts(BuildState* state) {
   for (size_t index = 0; index < state->parts.size(); ++index) {
     ScriptPart& part = state->parts[index];
     context.current_part = index;
-    state->instruction_total += part.instruction_count;
+    state->instruction_total += part.instruction_count - part.raw_count;
 
     // The label positions never decrease, so one walk turns them all into offsets.
     LabelOffsets& labels = part.label_offsets;
@@ -222,18 +234,15 @@ bool CompileProject(BuildState* state, const SourceOpener& sources, platform::Co
   state->mission_numbers =
       MissionNumbers(state->symbols.mission_names, state->part_list, state->mission_folder);
 
-  std::string& image = state->compiled;
-  image.clear();
-  WriteVariableSegment(state->symbols.variables.size(), &image);
-  const auto mission_segment = WriteObjectSegment(state->symbols.local_objects, &image);
-  state->code_start = ReserveMissionSegment(state->parts.size() - 1, &image);
+  const int64_t mission_segment = WriteHeaderSegments(state);
   try {
     LayOutParts(state);
   } catch (const platform::Error& error) {
     ReportRecordFaults(state, sources, 0, false, error.what());
     throw;
   }
-  WriteMissionSegment(mission_segment, state->code_start, state->parts, &image);
+  WriteMissionSegment(state->header, mission_segment, state->code_start, state->parts,
+                      &state->compiled);
 
   EmitParts(state, sources, console);
   ReleaseRecords(state);

@@ -27,6 +27,10 @@ bool CompileProject(BuildState* state, const SourceOpener& sources, platform::Co
 // are caught), or is to read, such as the result file; see platform/run_scope.h.
 void RefuseInputAsOutput(const BuildState& state);
 
+// Places the global variables, writes the variable and object segments into state->compiled and
+// reserves the mission segment, fixing state->code_start. Returns the mission segment's start.
+int64_t WriteHeaderSegments(BuildState* state);
+
 // The context for sizing and writing the records of |state|.
 EncodeContext ContextFor(const BuildState& state);
 

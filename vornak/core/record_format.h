@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "vornak/core/scm_format.h"
@@ -19,6 +20,15 @@ inline uint64_t ReadVarint(const char** at) {
     if (byte < 0x80) return value;
   }
 }
+
+inline void AppendVarint(std::string* out, uint64_t value) {
+  for (; value >= 0x80; value >>= 7) out->push_back(static_cast<char>(value | 0x80));
+  out->push_back(static_cast<char>(value));
+}
+
+// The opcode word of a record that holds bytes to be written as they are (#bytes) in place of an
+// instruction: no instruction has opcode 0. Its one parameter is a kRawBytes.
+inline constexpr uint16_t kRawBytesWord = 0;
 
 // One instruction, as read back from its part's records.
 struct TOpCode {
@@ -76,6 +86,8 @@ enum class ParamTag : uint8_t {
   kBadDecimal,   // varint length, then a text with "." that is no decimal number
   kBadLocalVar,  // varint length, then a text after "!" that is no hexadecimal number
   kUnknown,      // nothing: the first character is of no known kind
+  kTableObject,  // varint: number of an entry the source lists in the object table (from 1)
+  kRawBytes,     // varint length, then bytes written as they are
 };
 
 struct Param {
@@ -118,12 +130,14 @@ class ParamReader {
       case ParamTag::kLocalObject:
       case ParamTag::kModel:
       case ParamTag::kMission:
+      case ParamTag::kTableObject:
         param.value = static_cast<uint32_t>(ReadVarint(&at_));
         break;
       case ParamTag::kLabel:
       case ParamTag::kBadInteger:
       case ParamTag::kBadDecimal:
-      case ParamTag::kBadLocalVar: {
+      case ParamTag::kBadLocalVar:
+      case ParamTag::kRawBytes: {
         const auto length = static_cast<size_t>(ReadVarint(&at_));
         param.text = std::string_view(at_, length);
         at_ += length;

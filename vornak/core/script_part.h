@@ -20,10 +20,11 @@ namespace vornak {
 using LabelOffsets = std::vector<int32_t, platform::ArenaAllocator<int32_t>>;
 
 struct ScriptPart {
-  int32_t Start = 0;    // offset of the part's first instruction in the compiled file
-  int32_t Size = 0;     // bytes of the part's instructions
-  PartRecords records;  // the part's instructions in source order, see RecordReader
-  int64_t instruction_count = 0;
+  int32_t Start = 0;              // offset of the part's first instruction in the compiled file
+  int32_t Size = 0;               // bytes of the part's instructions
+  PartRecords records;            // the part's instructions in source order, see RecordReader
+  int64_t instruction_count = 0;  // records, #bytes included: what a label's position counts
+  int64_t raw_count = 0;          // records of #bytes, which are no instructions
   NameTable label_names;  // upper case, at most 64 characters each; ids in order of appearance
   // By label name id, where the name's first definition stands: while reading, the index of the
   // instruction that follows it; after layout, that instruction's byte offset from the start of

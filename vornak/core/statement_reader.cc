@@ -12,6 +12,7 @@
 
 #include "platform/error.h"
 #include "platform/text.h"
+#include "vornak/core/directives.h"
 #include "vornak/core/scm_format.h"
 #include "vornak/core/source_locator.h"
 #include "vornak/core/symbol_checks.h"
@@ -217,7 +218,7 @@ class Reader {
 
   void ReadDirective(std::string_view line) {
     const std::string_view word = ScanIdentifier(line, 1);
-    if (!platform::EqualsIgnoringAsciiCase(word, "MISSION")) return BadDirective(line);
+    if (!platform::EqualsIgnoringAsciiCase(word, "MISSION")) return ReadOtherDirective(line, word);
     // One character, normally a blank, separates the word from the name.
     const std::string_view name = ScanIdentifier(line, 1 + word.size() + 1);
     // An empty name is shown at the end of the directive word.
@@ -248,6 +249,32 @@ class Reader {
     mission.directive_length = here.length;
     state_.part_list.push_back(std::move(path));
     state_.parts.push_back(std::move(mission));
+  }
+
+  // The directives of directives.h; any other "#" line is refused.
+  void ReadOtherDirective(std::string_view line, std::string_view word) {
+    const DirectiveKind kind = KindOfDirective(word);
+    if (kind == DirectiveKind::kUnknown) return BadDirective(line);
+    const std::string_view args = line.substr(1 + word.size());
+    std::string fault;
+    try {
+      if (kind == DirectiveKind::kBytes) {
+        AppendRecord(BytesRecord(args, &directive_record_));
+        ++state_.parts[part_].raw_count;
+        return;
+      }
+      if (part_ != 0 || state_.parts[0].instruction_count != 0) {
+        fault = "it belongs to the header, in the main part before the first instruction";
+      } else {
+        ReadHeaderDirective(word, args, &state_, &builder_);
+      }
+    } catch (const platform::Error& error) {
+      fault = error.what();
+    }
+    if (!fault.empty()) {
+      Fail(OffsetOf(line), line.size(),
+           "#" + platform::Excerpt(platform::UpperAscii(word)) + ": " + fault);
+    }
   }
 
   void ReadLabel(std::string_view line) {
@@ -297,18 +324,23 @@ class Reader {
     } catch (const platform::Error& error) {
       return Refused(params, error.what());
     }
+    AppendRecord(record);
+    if (!builder_.warnings().empty()) TextWarnings(params);
+  }
+
+  // Appends a record to the part being read.
+  void AppendRecord(std::string_view record) {
     RecordStore& records = *state_.records;
     records.Append(record);
     ScriptPart& part = state_.parts[part_];
     part.records = PartRecords(&records, records_begin_, records.size());
     ++part.instruction_count;
-    if (!builder_.warnings().empty()) TextWarnings(params);
   }
 
   [[gnu::cold, gnu::noinline]] void BadDirective(std::string_view line) {
     Fail(OffsetOf(line), WordEnd(line),
          platform::Excerpt(platform::UpperAscii(line.substr(0, WordEnd(line)))) +
-             " is not a valid directive; the only directive is #MISSION");
+             " is not a valid directive");
   }
 
   [[gnu::cold, gnu::noinline]] void BadWord(std::string_view line, size_t word_end,
@@ -487,6 +519,7 @@ class Reader {
   std::string_view raw_;      // that line as the file holds it
   std::string word_;          // the instruction word, upper case, at the start
   std::string label_;         // the label name, upper case
+  std::string directive_record_;
   // The labels of the part being read, on the heap.
   NameTable label_names_;
   std::vector<int32_t> label_positions_;  // by name id, see ScriptPart::label_offsets

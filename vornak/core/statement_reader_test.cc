@@ -196,15 +196,10 @@ TEST(StatementReaderTest, ReportsABadLineWithTheFileAndItsLineNumber) {
        "  Error in file main.gsr.  8000 is not a valid opcode number (0001 to 0452, or 8001 to "
        "8452 negated) (line: 1)"},
       {"#define speed 4",
-       "  Error in file main.gsr\n  #DEFINE is not a valid directive; the only directive is "
-       "#MISSION (line: 1)\n",
-       "  Error in file main.gsr.  #DEFINE is not a valid directive; the only directive is "
-       "#MISSION (line: 1)"},
-      {"#MISSION;x",
-       "  Error in file main.gsr\n  #MISSION;X is not a valid directive; the only directive is "
-       "#MISSION (line: 1)\n",
-       "  Error in file main.gsr.  #MISSION;X is not a valid directive; the only directive is "
-       "#MISSION (line: 1)"},
+       "  Error in file main.gsr\n  #DEFINE is not a valid directive (line: 1)\n",
+       "  Error in file main.gsr.  #DEFINE is not a valid directive (line: 1)"},
+      {"#MISSION;x", "  Error in file main.gsr\n  #MISSION;X is not a valid directive (line: 1)\n",
+       "  Error in file main.gsr.  #MISSION;X is not a valid directive (line: 1)"},
       {"@", "  Error in file main.gsr\n  Label name expected at 1:2\n",
        "Error in file main.gsr  Label name expected at 1:2"},
       {"NOP\r\n\r\n  @ name", "  Error in file main.gsr\n  Label name expected at 3:2\n",
