@@ -85,6 +85,12 @@ class ByteReader {
     return std::string_view(p, zero ? static_cast<const char*>(zero) - p : size);
   }
 
+  // The next |size| bytes as they are, at most ImageTail::kMaxFetch of them; valid as a text's
+  // characters are.
+  std::string_view ReadBytes(int64_t size, std::string_view what) {
+    return std::string_view(reinterpret_cast<const char*>(Take(size, kBytes, what)), size);
+  }
+
   // An Error for the field at |at|: "FILE:0xAT: MESSAGE".
   platform::Error ErrorAt(int64_t at, std::string_view message) const {
     return platform::Error(Place(at) + ": " + std::string(message));

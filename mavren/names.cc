@@ -120,8 +120,10 @@ void Loader::Opcode(int32_t key, std::string_view key_text, std::string_view val
   if (key > kMaxOpcode) throw OutOfRange("opcode", key_text, key, kMaxOpcode);
   OpcodeName& entry = tables_.opcodes[key];
   entry.count = *count < 0 ? kMaxParams : *count;
+  entry.open_list = *count < 0;
   entry.name = TrimSpaces(name);
   entry.defined = true;
+  entry.name_trimmed = entry.name.size() != name.size();
 }
 
 void Loader::Variable(int32_t key, std::string_view key_text, std::string_view value) {

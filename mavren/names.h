@@ -39,9 +39,11 @@ class IndexedTable {
 
 // One [opcodes] entry. An opcode the file does not define has count 0 and an empty name.
 struct OpcodeName {
-  int32_t count = 0;     // kMaxParams for an open list (a negative count in the file)
-  std::string name;      // trimmed, case kept
-  bool defined = false;  // the file has an entry for it
+  int32_t count = 0;          // kMaxParams for an open list (a negative count in the file)
+  bool open_list = false;     // the count in the file is negative: a zero byte ends the list
+  std::string name;           // trimmed, case kept
+  bool name_trimmed = false;  // the file has blanks around the name, which the assembler keeps
+  bool defined = false;       // the file has an entry for it
 };
 
 using OpcodeNames = std::array<OpcodeName, kOpcodeCount>;

@@ -52,6 +52,11 @@ std::vector<OptionSpec> OptionTable(Options* o) {
        SettingHandler(o)},
       {"line-ends", 0, "lf|crlf", "the part files' line ends (the setting lineends)",
        LineEndsHandler(o)},
+      {"exact", 0, "", "output that assembles to the input byte for byte (the\nsetting exact=1)",
+       [o](std::string_view) {
+         o->overrides.push_back({"exact", "1"});
+         return std::string();
+       }},
       {"force", 'f', "",
        "replace existing part files; without it, a run given\nan input or -o stops when one exists",
        platform::SetFlag(&o->force)},
@@ -96,7 +101,7 @@ void PrintHelp(std::FILE* out, const std::string& program_folder,
       "mavren.ini, section [settings]: inputfile (the compiled file; \"*\" stands for the\n"
       "settings file's folder), outputdir (prefix of every output file, e.g. *out/),\n"
       "nameopcodes, namevariables, namelabels, defaultindent, ifblockindent,\n"
-      "pardistance, padvariables, lineends (crlf or lf).\n"
+      "pardistance, padvariables, lineends (crlf or lf), exact.\n"
       "scm_asm.ini: the opcode definitions, with optional [variables] and [labels].\n"
       "Each of the two is read from the first of these folders that holds it:\n"
       "%s"

@@ -8,6 +8,7 @@
 
 #include "platform/collation.h"
 #include "platform/number_text.h"
+#include "platform/text.h"
 
 namespace mavren {
 
@@ -119,7 +120,8 @@ JumpTargetMap::JumpTargetMap(int64_t file_length)
     : size_(std::clamp<int64_t>(file_length, 0, kMaxLabelOffset + 1)), words_((size_ + 63) / 64) {}
 
 ScanResult ScanParts(ByteReader& reader, const OpcodeNames& opcodes, const ScriptLayout& layout,
-                     DecodedInstruction* instruction, std::vector<UndefinedOpcode>* undefined) {
+                     DecodedInstruction* instruction, std::vector<UndefinedOpcode>* undefined,
+                     PartNameRule rule) {
   ScanResult scan(reader.size());
   const int parts = layout.mission_count() + 1;
   scan.part_names.resize(parts);
@@ -152,11 +154,11 @@ ScanResult ScanParts(ByteReader& reader, const OpcodeNames& opcodes, const Scrip
       }
     });
   }
-  MakePartNamesSafe(&scan.part_names);
+  MakePartNamesSafe(&scan.part_names, rule);
   return scan;
 }
 
-void MakePartNamesSafe(std::vector<std::string>* names) {
+void MakePartNamesSafe(std::vector<std::string>* names, PartNameRule rule) {
   // Equal by collation is what the assembler takes for the same mission, and a file system that
   // ignores case would take for the same file.
   std::unordered_set<std::string> taken;
@@ -165,7 +167,10 @@ void MakePartNamesSafe(std::vector<std::string>* names) {
     // An unnamed part would be a hidden file (".gsr") and a bare "#mission" line.
     if (name.empty()) name = p == 0 ? "main" : "mission_" + platform::DecimalText(int64_t(p) - 1);
     for (char& c : name) {
-      if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
+      const bool kept = rule == PartNameRule::kIdentifier
+                            ? platform::IsIdentifierChar(c)
+                            : c != '/' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
+      if (!kept) c = '_';
     }
     while (!taken.insert(platform::SortKey(name)).second) {
       name += '_';

@@ -118,17 +118,25 @@ struct ScanResult {
   std::vector<std::string> part_names;
 };
 
+// Which characters a part name keeps.
+enum class PartNameRule {
+  kFileName,    // all but "/", "\\" and bytes below 0x20
+  kIdentifier,  // only letters, digits and "_": what a #mission line and a file name both keep
+};
+
 // Makes part names usable as file names and references: a part without a name is named "main"
 // (the main part) or "mission_N", N its mission number (its part number minus one, as a
-// mission reference counts); every "/", "\" and byte below 0x20 becomes "_"; then a name equal
-// by collation to an earlier part's final name gets "_" and its part number appended until it
-// is distinct.
-void MakePartNamesSafe(std::vector<std::string>* names);
+// mission reference counts); every character |rule| does not keep becomes "_"; then a name
+// equal by collation to an earlier part's final name gets "_" and its part number appended until
+// it is distinct.
+void MakePartNamesSafe(std::vector<std::string>* names,
+                       PartNameRule rule = PartNameRule::kFileName);
 
 // The scan pass over every part. |instruction| is the decoder's record, which the writing pass
 // goes on using. Each opcode used but not defined is appended to |undefined| where it is first
 // met, also when the pass stops.
 ScanResult ScanParts(ByteReader& reader, const OpcodeNames& opcodes, const ScriptLayout& layout,
-                     DecodedInstruction* instruction, std::vector<UndefinedOpcode>* undefined);
+                     DecodedInstruction* instruction, std::vector<UndefinedOpcode>* undefined,
+                     PartNameRule rule = PartNameRule::kFileName);
 
 }  // namespace mavren

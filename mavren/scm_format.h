@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace mavren {
 
@@ -61,6 +62,14 @@ inline constexpr int64_t kMaxInstructionSize = 2 + int64_t{kMaxParams} * kTextPa
 inline constexpr int kMaxVariableOffset = 20000;
 // The most [labels] entries the opcode file can hold.
 inline constexpr int kMaxLabelNumber = 10000;
+
+// What the assembler writes, which an exact disassembly states only where a file differs: the
+// opcodes it knows, the signature entry, and the variable area of 4 bytes per variable from 8 on.
+inline constexpr int kFirstAssemblerOpcode = 1;
+inline constexpr int kLastAssemblerOpcode = 1106;
+inline constexpr std::string_view kAssemblerSignature = "Orv's SCM Assembler 0.21";
+inline constexpr int64_t kFirstVariableOffset = 8;
+inline constexpr int64_t kVariableSize = 4;
 
 // Opcodes the disassembler gives a meaning.
 inline constexpr int kIfBlockOpcode = 214;      // the instructions after it form an if-block

@@ -84,6 +84,7 @@ const Setting kSettings[] = {
          throw v.Invalid("is neither crlf nor lf");
        }
      }},
+    {"exact", "0", [](const SettingValue& v, DisSettings* s) { s->exact = v.Number(); }},
 };
 
 }  // namespace

@@ -35,6 +35,7 @@ struct DisSettings {
   int16_t par_distance = 25;    // sets the opcode column's width
   int16_t pad_variables = 0;    // non-zero: unnamed global variables as "$var" and 5 digits
   std::string line_end = "\r\n";  // of every line of the part files: CR LF or LF
+  int16_t exact = 0;  // non-zero: output that assembles to the input byte for byte
 
   // Where the value of a setting came from, by key, when it is not the default: the settings
   // file's path, or "--set". Messages about a value name it.

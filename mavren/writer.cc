@@ -15,119 +15,15 @@
 #include <optional>
 
 #include "mavren/byte_reader.h"
+#include "mavren/exact_plan.h"
+#include "mavren/exact_writer.h"
 #include "mavren/reader.h"
+#include "mavren/text_block.h"
 #include "platform/error.h"
 #include "platform/number_text.h"
 
 namespace mavren {
 namespace {
-
-// Text is handed to the sink in blocks of this size: large enough to write efficiently, small
-// enough to stay in the cache.
-constexpr size_t kBlockSize = 64 * 1024;
-constexpr std::string_view kHexDigits = "0123456789abcdef";
-
-// Writes the 4 hexadecimal digits of |value|'s 16-bit pattern to |digits|.
-void HexDigits(int value, char* digits) {
-  const unsigned bits = static_cast<unsigned>(value) & 0xFFFF;
-  for (int i = 0; i < 4; ++i) digits[i] = kHexDigits[bits >> (12 - 4 * i) & 0xF];
-}
-
-// The text of the part being written, gathered in a fixed block that goes to the sink whenever it
-// is full: an append is a bounds check and a copy.
-class TextBlock {
- public:
-  explicit TextBlock(PartSink& sink)
-      : sink_(sink), block_(new char[kBlockSize]), end_(block_.get()) {}
-
-  void Append(std::string_view text) {
-    if (text.size() > Room()) {
-      Flush();
-      if (text.size() > kBlockSize) {
-        sink_.Write(text);
-        return;
-      }
-    }
-    std::memcpy(end_, text.data(), text.size());
-    end_ += text.size();
-  }
-  void Append(char c) {
-    if (Room() == 0) Flush();
-    *end_++ = c;
-  }
-  void Spaces(size_t count) {
-    // The common short run: one fixed-size copy, of which |count| bytes are kept.
-    static constexpr char kSpaces[] = "                                ";
-    constexpr size_t kRun = sizeof kSpaces - 1;
-    if (count <= kRun && Room() >= kRun) {
-      std::memcpy(end_, kSpaces, kRun);
-      end_ += count;
-      return;
-    }
-    while (count > 0) {
-      if (Room() == 0) Flush();
-      const size_t run = std::min(count, Room());
-      std::memset(end_, ' ', run);
-      end_ += run;
-      count -= run;
-    }
-  }
-  void Decimal(int64_t value) {
-    constexpr size_t kMaxDigits = 20;  // "-9223372036854775808"
-    if (Room() < kMaxDigits) Flush();
-    end_ = std::to_chars(end_, end_ + kMaxDigits, value).ptr;
-  }
-  // |sixteenths| / 16 as platform::RealText writes it (at most 7 significant digits, a last
-  // digit 5 dropped away from zero), with ".0" after a whole number. A sixteenth has at most
-  // four decimals, ending in 0 or 5, so the text comes from the integer alone.
-  void Sixteenths(int sixteenths) {
-    constexpr size_t kMaxText = 9;  // "-2047.938"
-    if (Room() < kMaxText) Flush();
-    if (sixteenths < 0) *end_++ = '-';
-    const int magnitude = std::abs(sixteenths);
-    const int whole = magnitude / 16;
-    int fraction = magnitude % 16 * 625;  // in ten-thousandths
-    int decimals = 4;
-    if (whole >= 1000) {  // four digits before the point leave three after it
-      fraction = fraction / 10 + (fraction % 10 == 5 ? 1 : 0);
-      decimals = 3;
-    }
-    if (whole > 0 || fraction == 0) end_ = std::to_chars(end_, end_ + 4, whole).ptr;
-    if (fraction == 0) {
-      std::memcpy(end_, ".0", 2);
-      end_ += 2;
-      return;
-    }
-    *end_++ = '.';
-    while (fraction % 10 == 0) {
-      fraction /= 10;
-      --decimals;
-    }
-    for (int digit = decimals - 1; digit >= 0; --digit) {
-      end_[digit] = static_cast<char>('0' + fraction % 10);
-      fraction /= 10;
-    }
-    end_ += decimals;
-  }
-  void HexWord(int value) {
-    if (Room() < 4) Flush();
-    HexDigits(value, end_);
-    end_ += 4;
-  }
-  // Hands what has gathered to the sink.
-  void Flush() {
-    if (end_ == block_.get()) return;
-    sink_.Write(std::string_view(block_.get(), end_ - block_.get()));
-    end_ = block_.get();
-  }
-
- private:
-  size_t Room() const { return block_.get() + kBlockSize - end_; }
-
-  PartSink& sink_;
-  std::unique_ptr<char[]> block_;
-  char* end_;
-};
 
 // A part's file: the output folder's text, the part's name and ".gsr".
 std::string PartPath(const DisSettings& settings, const std::string& name) {
@@ -136,13 +32,15 @@ std::string PartPath(const DisSettings& settings, const std::string& name) {
 
 class SourceWriter {
  public:
+  // |exact| is the plan of an exact disassembly, or null.
   SourceWriter(const DisSettings& settings, const NameTables& names, const ScriptLayout& layout,
-               const ScanResult& scan, ByteReader& reader, DecodedInstruction* instruction,
-               PartSink& sink)
+               const ScanResult& scan, const ExactPlan* exact, ByteReader& reader,
+               DecodedInstruction* instruction, PartSink& sink)
       : settings_(settings),
         names_(names),
         layout_(layout),
         scan_(scan),
+        exact_(exact),
         reader_(reader),
         instruction_(*instruction),
         sink_(sink),
@@ -152,7 +50,11 @@ class SourceWriter {
 
  private:
   void HeaderBlock();
+  // The lines of |part| as the exact plan has them.
+  void ExactPart(int part);
+  void RawBytes(const ExactItem& item);
   void Instruction(int part);
+  void LineIndent();
   void OpcodeColumn();
   void Param(int position, int64_t instruction_start);
   void MissionReference(const ParamSlot& slot, int position, int64_t instruction_start);
@@ -165,6 +67,7 @@ class SourceWriter {
   const NameTables& names_;
   const ScriptLayout& layout_;
   const ScanResult& scan_;
+  const ExactPlan* exact_;
   ByteReader& reader_;
   DecodedInstruction& instruction_;
   PartSink& sink_;
@@ -176,8 +79,12 @@ class SourceWriter {
 void SourceWriter::WritePart(int part) {
   sink_.BeginPart(PartPath(settings_, scan_.part_names[part]));
   if (part == 0) HeaderBlock();
-  WalkPart(reader_, layout_, part, [&] { Instruction(part); });
-  if (scan_.label_at_end[part]) {
+  if (exact_ != nullptr) {
+    ExactPart(part);
+  } else {
+    WalkPart(reader_, layout_, part, [&] { Instruction(part); });
+  }
+  if (exact_ != nullptr ? exact_->HasLabelAtEnd(part) : scan_.label_at_end[part]) {
     LabelReference(layout_.part_offsets[part + 1]);
     text_.Append(settings_.line_end);
   }
@@ -189,6 +96,7 @@ void SourceWriter::HeaderBlock() {
   text_.Append("; disassembled by zelkar scm disassembler v1.0");
   text_.Append(settings_.line_end);
   text_.Append(settings_.line_end);
+  if (exact_ != nullptr) WriteHeaderStatements(*exact_, settings_.line_end, text_);
   text_.Append("; mission references");
   text_.Append(settings_.line_end);
   for (int i = 1; i <= layout_.mission_count(); ++i) {
@@ -201,14 +109,43 @@ void SourceWriter::HeaderBlock() {
   text_.Append(settings_.line_end);
 }
 
+void SourceWriter::ExactPart(int part) {
+  for (const ExactItem& item : exact_->items(part)) {
+    if (item.raw) {
+      RawBytes(item);
+    } else {
+      reader_.Seek(item.start);
+      Instruction(part);
+    }
+  }
+  reader_.Seek(layout_.part_offsets[part + 1]);
+}
+
+// Lines of at most kBytesPerLine bytes, a new one wherever a label stands.
+void SourceWriter::RawBytes(const ExactItem& item) {
+  for (int64_t at = item.start; at < item.end;) {
+    if (exact_->HasLabel(at)) {
+      LabelReference(at);
+      text_.Append(settings_.line_end);
+    }
+    int64_t end = at + 1;
+    while (end < item.end && end - at < kBytesPerLine && !exact_->HasLabel(end)) ++end;
+    reader_.Seek(at);
+    LineIndent();
+    WriteBytesLine(reader_.ReadBytes(end - at, "bytes"), text_);
+    text_.Append(settings_.line_end);
+    at = end;
+  }
+}
+
 void SourceWriter::Instruction(int part) {
   const int64_t start = reader_.offset();
-  if (start > kMaxLabelOffset) {
+  if (exact_ == nullptr && start > kMaxLabelOffset) {
     throw reader_.ErrorAt(start, "an instruction begins past offset " +
                                      platform::DecimalText(kMaxLabelOffset) +
                                      ", the last a label can mark");
   }
-  if (scan_.jump_targets.IsMarked(start)) {
+  if (exact_ != nullptr ? exact_->HasLabel(start) : scan_.jump_targets.IsMarked(start)) {
     LabelReference(start);
     text_.Append(settings_.line_end);
   }
@@ -217,23 +154,32 @@ void SourceWriter::Instruction(int part) {
   DecodeInstruction(reader_, names_.opcodes, layout_, part, &instruction_);
   if (instruction_.opcode == kIfBlockEndOpcode && !instruction_.negated) if_block_ = false;
 
-  if (if_block_) Indent(settings_.if_block_indent, "ifblockindent");
-  Indent(settings_.default_indent, "defaultindent");
+  LineIndent();
   if (instruction_.negated) text_.Append('!');
   OpcodeColumn();
   for (int j = 1; j <= instruction_.param_count; ++j) {
     if (j > 1) text_.Append(", ");
-    Param(j, start);
+    if (exact_ != nullptr) {
+      WriteExactParam(*exact_, scan_, layout_, instruction_, j, part, text_);
+    } else {
+      Param(j, start);
+    }
   }
   text_.Append(settings_.line_end);
+}
+
+void SourceWriter::LineIndent() {
+  if (if_block_) Indent(settings_.if_block_indent, "ifblockindent");
+  Indent(settings_.default_indent, "defaultindent");
 }
 
 void SourceWriter::OpcodeColumn() {
   int width = settings_.par_distance - 5;
   if (!instruction_.negated) width += 1;
   if (!if_block_) width += 2;
-  const std::string& name = names_.opcodes[instruction_.opcode].name;
-  if (settings_.name_opcodes != 0 && !name.empty()) {
+  const std::string& name = exact_ != nullptr ? exact_->OpcodeSpelling(instruction_.opcode)
+                                              : names_.opcodes[instruction_.opcode].name;
+  if ((settings_.name_opcodes != 0 || exact_ != nullptr) && !name.empty()) {
     text_.Append(name);
     if (static_cast<int64_t>(name.size()) < width) text_.Spaces(width - name.size());
     text_.Append(' ');
@@ -350,8 +296,12 @@ void SourceWriter::Variable(int64_t offset, int64_t instruction_start) {
 
 // A label reference and the label line at the same offset are written alike.
 void SourceWriter::LabelReference(int64_t offset) {
-  const int32_t number = names_.label_map[offset];
   text_.Append('@');
+  if (exact_ != nullptr) {
+    text_.Append(exact_->LabelName(offset));
+    return;
+  }
+  const int32_t number = names_.label_map[offset];
   if (settings_.name_labels != 0 && number != 0) {
     text_.Append(names_.labels[number]);
   } else {
@@ -402,19 +352,25 @@ void Disassemble(const ScriptImage& image, std::string_view input_name, const Di
            " is not defined in " + names.file_name + "; its parameters are not read");
     }
   };
+  const bool exact = settings.exact != 0;
   bool scanned = false;
   int part = 0;
   try {
     std::optional<ScanResult> scan;
     try {
-      scan.emplace(ScanParts(reader, names.opcodes, layout, instruction.get(), &undefined));
+      // Part names of an exact disassembly must also read back from #mission lines.
+      scan.emplace(ScanParts(reader, names.opcodes, layout, instruction.get(), &undefined,
+                             exact ? PartNameRule::kIdentifier : PartNameRule::kFileName));
     } catch (const platform::Error&) {
       warn_undefined();
       throw;
     }
     warn_undefined();
     scanned = true;
-    SourceWriter writer(settings, names, layout, *scan, reader, instruction.get(), sink);
+    std::optional<ExactPlan> plan;
+    if (exact) plan.emplace(reader, names, settings, layout, instruction.get());
+    SourceWriter writer(settings, names, layout, *scan, plan ? &*plan : nullptr, reader,
+                        instruction.get(), sink);
     std::vector<std::string> paths;
     for (const std::string& name : scan->part_names) paths.push_back(PartPath(settings, name));
     sink.Start(reader.size(), paths);
