@@ -20,7 +20,7 @@ constexpr char kMissionFolder[] = "m\\";
 class MemoryParts : public mavren::PartSink {
  public:
   explicit MemoryParts(ExactResult* result) : result_(*result) {}
-  void Start(int64_t) override {}
+  void Start(int64_t, const std::vector<std::string>&) override {}
   void BeginPart(const std::string& path) override {
     if (result_.main_path.empty()) result_.main_path = path;
     current_ = &result_.sources[path];
