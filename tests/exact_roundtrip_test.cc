@@ -1,14 +1,17 @@
 // The exact round trip: a compiled file disassembled with exact=1 and assembled again with the same
 // opcode definitions is the same file, whoever wrote it. The files are generated as another
-// compiler might write them (tests/foreign_generator.h), each trait alone and all together, and
-// taken from the golden cases. Most run in one process; some run the real executables.
+// compiler might write them (tests/foreign_generator.h), each trait alone and all together,
+// damaged, and taken from the golden cases. Most run in one process; some run the real executables.
 // EXACT_SEEDS=N runs N further seeds of every trait in the test ExactRoundTripLong.ManySeeds (see
 // HACKING.md).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,13 +45,15 @@ std::vector<TraitSet> TraitSets() {
   return sets;
 }
 
-// The writer's settings vary with the seed: names on and off, padded variables, narrow columns.
+// The writer's settings vary with the seed: names on and off, padded variables, narrow columns,
+// both line ends.
 mavren::DisSettings SettingsFor(uint64_t seed) {
   mavren::DisSettings settings;
   settings.name_opcodes = seed % 2;
   settings.pad_variables = seed / 2 % 2;
   settings.par_distance = static_cast<int16_t>(seed % 30);
   settings.default_indent = static_cast<int16_t>(seed % 5);
+  if (seed % 3 == 0) settings.line_end = "\n";
   return settings;
 }
 
@@ -68,6 +73,29 @@ void ExpectExactRoundTrips(uint64_t first, uint64_t seeds) {
 }
 
 TEST(ExactRoundTrip, GeneratedForeignFiles) { ExpectExactRoundTrips(1, 60); }
+
+// A valid file cut at every length and with every byte changed: whatever the disassembler takes
+// apart still comes back byte for byte.
+TEST(ExactRoundTrip, DamagedFiles) {
+  std::string valid;
+  for (uint64_t seed = 1; valid.size() < 300 || valid.size() > 700; ++seed) {
+    valid = foreign::Generate(seed, foreign::Traits::All());
+  }
+  auto expect = [](const std::string& image, const std::string& what) {
+    const roundtrip::ExactResult result = roundtrip::ExactRoundTrip(image, foreign::kOpcodeFile);
+    ASSERT_TRUE(result.Holds(image)) << what << ": " << result.Report(image);
+  };
+  for (size_t size = 0; size < valid.size(); ++size) {
+    expect(valid.substr(0, size), "cut at " + std::to_string(size));
+  }
+  for (size_t at = 0; at < valid.size(); ++at) {
+    for (const int change : {0x01, 0x80, 0xFF}) {
+      std::string image = valid;
+      image[at] = static_cast<char>(image[at] ^ change);
+      expect(image, "byte " + std::to_string(at) + " changed by " + std::to_string(change));
+    }
+  }
+}
 
 TEST(ExactRoundTripLong, ManySeeds) {
   const char* count = std::getenv("EXACT_SEEDS");
@@ -124,5 +152,90 @@ TEST_P(ExactRoundTripTools, ReassemblesToTheSameBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ExactRoundTripTools, testing::Range<uint64_t>(1, 6));
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The opcode lines of a case's opcode file that both tools read alike (KKKK=COUNT,NAME), from its
+// scm_asm.ini, else from the first INI file with opcodes.
+std::string CaseOpcodes(const fs::path& folder) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.ends_with(".ini")) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+    return std::make_pair(a.filename() != "scm_asm.ini", a) <
+           std::make_pair(b.filename() != "scm_asm.ini", b);
+  });
+  for (const fs::path& file : files) {
+    std::string opcodes;
+    for (const std::string& line : golden::SplitLines(ReadFile(file))) {
+      const std::string text = line.ends_with("\r") ? line.substr(0, line.size() - 1) : line;
+      if (text == "[variables]" || text == "[labels]") break;
+      const size_t comma = text.find(',');
+      const bool entry = text.size() > 6 && text[4] == '=' &&
+                         text.find_first_not_of("0123456789ABCDEFabcdef") == 4 &&
+                         comma != std::string::npos && comma > 5 &&
+                         text.find_first_not_of("-0123456789", 5) == comma;
+      if (entry) opcodes += text + "\r\n";
+    }
+    if (!opcodes.empty()) return "[opcodes]\r\n" + opcodes;
+  }
+  return "[opcodes]\r\n";
+}
+
+std::vector<std::string> GoldenCases() {
+  std::vector<std::string> cases;
+  for (const auto& entry : fs::recursive_directory_iterator(GOLDEN_DIR)) {
+    if (entry.path().extension() == ".txt") cases.push_back(entry.path().string());
+  }
+  std::sort(cases.begin(), cases.end());
+  return cases;
+}
+
+// Every compiled file of every golden case, its inputs and what vornak built there, comes back.
+class ExactRoundTripGolden : public testing::TestWithParam<std::string> {};
+
+TEST_P(ExactRoundTripGolden, EveryCompiledFileComesBack) {
+  golden::CaseFile file = golden::ParseCase(ReadFile(GetParam()));
+  std::vector<std::string> inputs;
+  for (const golden::Directive& directive : file.directives) {
+    if (directive.name == "FILE-HEX") inputs.push_back(directive.argument);
+  }
+  std::vector<std::pair<std::string, std::string>> images;  // path in the case, bytes
+  std::string opcodes;
+  golden::RunCase(&file, {{"vornak", VORNAK_PATH}, {"mavren", MAVREN_PATH}}, false, nullptr,
+                  [&](const fs::path& folder) {
+                    opcodes = CaseOpcodes(folder);
+                    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+                      const std::string path = fs::relative(entry.path(), folder).string();
+                      std::string extension = entry.path().extension().string();
+                      for (char& c : extension) c = static_cast<char>(std::tolower(c));
+                      const bool input =
+                          std::find(inputs.begin(), inputs.end(), path) != inputs.end();
+                      if (entry.is_regular_file() && (extension == ".scm" || input)) {
+                        images.emplace_back(path, ReadFile(entry.path()));
+                      }
+                    }
+                  });
+  for (const auto& [path, image] : images) {
+    const roundtrip::ExactResult result = roundtrip::ExactRoundTrip(image, opcodes);
+    EXPECT_TRUE(result.Holds(image)) << path << ": " << result.Report(image);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExactRoundTripGolden, testing::ValuesIn(GoldenCases()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name = fs::relative(info.param, GOLDEN_DIR).string();
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
 
 }  // namespace

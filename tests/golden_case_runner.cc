@@ -397,14 +397,16 @@ class CaseRunner {
 };
 }  // namespace
 
-std::vector<std::string> RunCase(CaseFile* file, const ToolPaths& tools, bool rebase,
-                                 bool* skipped) {
+std::vector<std::string> RunCase(
+    CaseFile* file, const ToolPaths& tools, bool rebase, bool* skipped,
+    const std::function<void(const std::filesystem::path& folder)>& inspect) {
   std::string root_template = (fs::temp_directory_path() / "golden-XXXXXX").string();
   if (!mkdtemp(root_template.data())) return {"case error: cannot create a temporary folder"};
   const fs::path root = root_template;
   std::vector<std::string> failures;
   try {
     failures = CaseRunner(tools, root, rebase).Run(file);
+    if (inspect) inspect(root / "case");
   } catch (const CaseSkipped& skip) {
     if (skipped != nullptr) *skipped = true;
   } catch (const std::exception& e) {

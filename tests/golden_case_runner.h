@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,8 +22,10 @@ inline constexpr unsigned kUnprivilegedId = 65534;
 // Runs |file| and returns the mismatches found (empty when the case passes). With |rebase| the
 // expectations of |file| are replaced by what happened instead of being compared. A case that
 // runs a tool as another user needs root; without it the case is not run and |*skipped| (when
-// given) is set.
-std::vector<std::string> RunCase(CaseFile* file, const ToolPaths& tools, bool rebase,
-                                 bool* skipped = nullptr);
+// given) is set. |inspect|, when given, is called with the case's folder after its last directive,
+// before the folder is removed.
+std::vector<std::string> RunCase(
+    CaseFile* file, const ToolPaths& tools, bool rebase, bool* skipped = nullptr,
+    const std::function<void(const std::filesystem::path& folder)>& inspect = nullptr);
 
 }  // namespace golden

@@ -1,7 +1,8 @@
 // The round trip: a generated project is assembled, the compiled file disassembled with the same
 // opcode definitions, and the disassembled sources assembled again; the two compiled files must
 // be identical byte for byte. Each seed gives a different project and different writer settings.
-// ROUNDTRIP_SEEDS=N runs N further seeds in the test ManySeeds (see HACKING.md).
+// ROUNDTRIP_SEEDS=N runs N further seeds in the test ManySeeds (see HACKING.md). Each seed runs
+// the plain disassembly (exact=0) and the exact one.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,8 +36,7 @@ CaseFile RoundTripCase(const generator::Options& options, const std::vector<std:
   AddFile(&file, "project.ini",
           {"[script]", "main_thread=" + project.main_file, "output=out.scm",
            "mission_dir=" + project.mission_folder});
-  std::vector<std::string> settings = {"[settings]", "inputfile=*out.scm", "outputdir=*dis/",
-                                       "padvariables=1"};
+  std::vector<std::string> settings = {"[settings]", "inputfile=*out.scm", "outputdir=*dis/"};
   settings.insert(settings.end(), layout.begin(), layout.end());
   AddFile(&file, "mavren.ini", settings);
   AddFile(&file, "again.ini",
@@ -59,8 +59,9 @@ void ExpectRoundTrip(CaseFile file, uint64_t seed) {
   EXPECT_TRUE(failures.empty()) << "seed " << seed << "\n" << report;
 }
 
-// A project of its own for |seed|, with writer settings of its own.
-void ExpectRoundTrip(uint64_t seed) {
+// A project of its own for |seed|, with writer settings of its own: the plain disassembly with
+// padded variables, stated as exact=0, or the exact one.
+void ExpectRoundTrip(uint64_t seed, bool exact = false) {
   std::mt19937_64 rng(seed * 7919);
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
   generator::Options options;
@@ -70,16 +71,24 @@ void ExpectRoundTrip(uint64_t seed) {
   options.variables = pick(0, 40);
   options.local_objects = pick(0, 12);
   options.models = pick(0, 8);
-  ExpectRoundTrip(RoundTripCase(options, {"nameopcodes=" + std::to_string(pick(0, 1)),
-                                          "defaultindent=" + std::to_string(pick(0, 8)),
-                                          "ifblockindent=" + std::to_string(pick(0, 4)),
-                                          "pardistance=" + std::to_string(pick(0, 40))}),
-                  seed);
+  std::vector<std::string> settings = {
+      "nameopcodes=" + std::to_string(pick(0, 1)), "defaultindent=" + std::to_string(pick(0, 8)),
+      "ifblockindent=" + std::to_string(pick(0, 4)), "pardistance=" + std::to_string(pick(0, 40))};
+  if (exact) {
+    settings.push_back("exact=1");
+    settings.push_back("padvariables=" + std::to_string(pick(0, 1)));
+  } else {
+    settings.push_back("exact=0");
+    settings.push_back("padvariables=1");
+  }
+  ExpectRoundTrip(RoundTripCase(options, settings), seed);
 }
 
 class RoundTrip : public testing::TestWithParam<uint64_t> {};
 
 TEST_P(RoundTrip, ReassemblesToTheSameBytes) { ExpectRoundTrip(GetParam()); }
+
+TEST_P(RoundTrip, ReassemblesToTheSameBytesWhenExact) { ExpectRoundTrip(GetParam(), true); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RoundTrip, testing::Range<uint64_t>(1, 61));
 
@@ -93,7 +102,8 @@ TEST(RoundTripLimits, ReassemblesAFileAtTheReadersLimits) {
   options.variables = 4999;
   options.local_objects = 256;
   options.models = 20;
-  ExpectRoundTrip(RoundTripCase(options, {}), options.seed);
+  ExpectRoundTrip(RoundTripCase(options, {"padvariables=1"}), options.seed);
+  ExpectRoundTrip(RoundTripCase(options, {"exact=1"}), options.seed);
 }
 
 TEST(RoundTripLong, ManySeeds) {
@@ -102,6 +112,7 @@ TEST(RoundTripLong, ManySeeds) {
   const uint64_t first = 1000;
   for (uint64_t seed = first; seed < first + std::strtoull(count, nullptr, 10); ++seed) {
     ExpectRoundTrip(seed);
+    ExpectRoundTrip(seed, true);
     if (HasFailure()) break;
   }
 }
