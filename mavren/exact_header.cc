@@ -20,12 +20,6 @@ JumpBytes ReadJump(ByteReader& reader, int64_t at, std::string_view what, int64_
   return jump;
 }
 
-// The bytes from |begin| to |end| (|end| not before |begin|).
-std::string_view Bytes(ByteReader& reader, int64_t begin, int64_t end, std::string_view what) {
-  reader.Seek(begin);
-  return reader.ReadBytes(end - begin, what);
-}
-
 }  // namespace
 
 ExactHeader ReadExactHeader(ByteReader& reader, const ScriptLayout& layout) {
@@ -37,14 +31,17 @@ ExactHeader ReadExactHeader(ByteReader& reader, const ScriptLayout& layout) {
                          "the object segment starts at " + platform::DecimalText(object_segment) +
                              ", inside the variable segment's jump" + std::string(kOrderNeeded));
   }
-  header.variable_area = Bytes(reader, kSegmentTarget + 5, object_segment, "variable area");
+  header.variable_area = {kSegmentTarget + 5, object_segment};
+  ReadRun(reader, header.variable_area, "variable area", [&](int64_t, std::string_view bytes) {
+    if (bytes.find_first_not_of('\0') != std::string_view::npos) header.variable_area_zero = false;
+  });
 
   int64_t mission_segment;
   header.jumps[1] = ReadJump(reader, object_segment, "object segment jump", &mission_segment);
   header.object_count = reader.ReadInt32("object count");
   header.signature = reader.ReadBytes(kObjectNameSize, "signature entry");
   for (int32_t k = 1; k < header.object_count; ++k) {
-    header.objects.push_back(reader.ReadBytes(kObjectNameSize, "object name"));
+    header.objects.emplace_back(reader.ReadBytes(kObjectNameSize, "object name"));
   }
   const int64_t entries_end = object_segment + kObjectEntries +
                               int64_t{kObjectNameSize} * std::max<int64_t>(header.object_count, 1);
@@ -54,7 +51,7 @@ ExactHeader ReadExactHeader(ByteReader& reader, const ScriptLayout& layout) {
                              ", inside the object segment, which ends at " +
                              platform::DecimalText(entries_end) + std::string(kOrderNeeded));
   }
-  header.object_padding = Bytes(reader, entries_end, mission_segment, "object segment");
+  header.object_padding = {entries_end, mission_segment};
 
   int64_t main_start;
   header.jumps[2] = ReadJump(reader, mission_segment, "mission segment jump", &main_start);
@@ -68,7 +65,7 @@ ExactHeader ReadExactHeader(ByteReader& reader, const ScriptLayout& layout) {
                              ", inside the mission segment, which ends at " +
                              platform::DecimalText(starts_end) + std::string(kOrderNeeded));
   }
-  header.mission_padding = Bytes(reader, starts_end, main_start, "mission segment");
+  header.mission_padding = {starts_end, main_start};
 
   const std::vector<int64_t>& starts = layout.part_offsets;
   for (size_t p = 1; p < starts.size(); ++p) {

@@ -51,8 +51,8 @@ ExactPlan::ExactPlan(ByteReader& reader, const NameTables& names, const DisSetti
       settings_(settings),
       layout_(layout),
       header_(ReadExactHeader(reader, layout)),
-      item_starts_(reader.size() + 1),
-      labels_(reader.size() + 1),
+      item_starts_(std::min(reader.size(), kLastItemByte) + 1),
+      labels_(item_starts_.size()),
       used_variables_(UINT16_MAX + 1) {
   const int parts = layout.mission_count() + 1;
   items_.resize(parts);
@@ -74,15 +74,20 @@ void ExactPlan::PlanPart(int part, ByteReader& reader, DecodedInstruction* instr
       items.push_back({start, end, raw});
     }
     if (raw) {
-      for (int64_t at = start; at < end; ++at) item_starts_[at] = true;
+      for (int64_t at = start; at < end && IsInMap(at); ++at) item_starts_[at] = true;
     } else {
-      item_starts_[start] = true;
+      if (IsInMap(start)) item_starts_[start] = true;
     }
   };
   const int64_t part_end = layout_.part_offsets[part + 1];
   // The walk of the scan pass, which has read every one of these instructions already.
   WalkPart(reader, layout_, part, [&] {
     const int64_t start = reader.offset();
+    if (start > kMaxLabelOffset) {
+      throw reader.ErrorAt(start, "an instruction begins past offset " +
+                                      platform::DecimalText(kMaxLabelOffset) +
+                                      ", the last a label can mark");
+    }
     DecodeInstruction(reader, names_.opcodes, layout_, part, instruction);
     const int64_t end = reader.offset();
     if (!IsLine(*instruction, end, part_end)) {
@@ -126,7 +131,7 @@ std::optional<int64_t> ExactPlan::JumpLabel(int part, int64_t stored) const {
     target = starts[part] - stored;
   }
   if (target < starts[owner] || target > starts[owner + 1]) return std::nullopt;
-  if (target == starts[owner + 1] || item_starts_[target]) return target;
+  if (target == starts[owner + 1] || IsItemStart(target)) return target;
   return std::nullopt;
 }
 
@@ -196,9 +201,9 @@ void ExactPlan::NameVariables() {
     by_name.emplace_back(platform::SortKey("$" + name), offset);
   }
   std::sort(by_name.begin(), by_name.end());
-  bool in_order = header_.variable_area.size() == by_name.size() * kVariableSize &&
-                  std::all_of(header_.variable_area.begin(), header_.variable_area.end(),
-                              [](char byte) { return byte == 0; });
+  const ByteRun& area = header_.variable_area;
+  bool in_order = header_.variable_area_zero &&
+                  area.end - area.begin == static_cast<int64_t>(by_name.size()) * kVariableSize;
   for (size_t slot = 0; in_order && slot < by_name.size(); ++slot) {
     in_order = by_name[slot].second == kFirstVariableOffset + slot * kVariableSize;
   }

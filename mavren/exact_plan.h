@@ -54,7 +54,9 @@ class ExactPlan {
   // main part otherwise), or that part's end.
   std::optional<int64_t> JumpLabel(int part, int64_t stored) const;
   // Whether a label line stands before the item or raw byte at |offset|.
-  bool HasLabel(int64_t offset) const { return labels_[offset]; }
+  bool HasLabel(int64_t offset) const {
+    return offset < static_cast<int64_t>(labels_.size()) && labels_[offset];
+  }
   // Whether a label line ends |part|.
   bool HasLabelAtEnd(int part) const { return label_at_end_[part]; }
   const std::string& LabelName(int64_t offset) const { return label_names_.at(offset); }
@@ -84,6 +86,12 @@ class ExactPlan {
   void NameVariables();
   void NameObjects();
   void SpellOpcodes();
+
+  bool IsInMap(int64_t offset) const { return offset < static_cast<int64_t>(item_starts_.size()); }
+  bool IsItemStart(int64_t offset) const { return IsInMap(offset) && item_starts_[offset]; }
+
+  // No instruction begins past kMaxLabelOffset, so no item reaches past this byte.
+  static constexpr int64_t kLastItemByte = kMaxLabelOffset + kMaxInstructionSize;
 
   const NameTables& names_;
   const DisSettings& settings_;

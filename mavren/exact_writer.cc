@@ -55,32 +55,48 @@ void Line(std::string_view line, std::string_view line_end, TextBlock& text) {
   text.Append(line_end);
 }
 
-// Runs of |area| (from file offset 8) that hold a byte other than zero, at most kBytesPerLine
-// bytes each.
-void AreaBytes(std::string_view area, std::string_view line_end, TextBlock& text) {
-  for (size_t at = 0; at < area.size();) {
-    if (area[at] == '\0') {
-      ++at;
-      continue;
-    }
-    size_t end = std::min(area.size(), at + static_cast<size_t>(kBytesPerLine));
-    while (end > at && area[end - 1] == '\0') --end;
+// Runs of the variable area that hold a byte other than zero, at most kBytesPerLine bytes each from
+// a byte other than zero, without the zero bytes they end with.
+void AreaBytes(ByteReader& reader, const ByteRun& area, std::string_view line_end,
+               TextBlock& text) {
+  int64_t run_start = 0;
+  std::string run;
+  auto flush = [&] {
+    const size_t kept = run.find_last_not_of('\0') + 1;
     text.Append("#variablebytes ");
-    text.Decimal(kFirstVariableOffset + static_cast<int64_t>(at));
-    HexPairs(area.substr(at, end - at), text);
+    text.Decimal(run_start);
+    HexPairs(std::string_view(run).substr(0, kept), text);
     text.Append(line_end);
-    at = end;
-  }
+    run.clear();
+  };
+  ReadRun(reader, area, "variable area", [&](int64_t offset, std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (run.empty() && bytes[i] == '\0') continue;
+      if (run.empty()) run_start = offset + static_cast<int64_t>(i);
+      run += bytes[i];
+      if (static_cast<int64_t>(run.size()) == kBytesPerLine) flush();
+    }
+  });
+  if (!run.empty()) flush();
 }
 
-void Padding(std::string_view segment, std::string_view bytes, std::string_view line_end,
-             TextBlock& text) {
-  for (size_t at = 0; at < bytes.size(); at += kBytesPerLine) {
+void Padding(ByteReader& reader, std::string_view segment, const ByteRun& bytes,
+             std::string_view line_end, TextBlock& text) {
+  std::string line;
+  auto flush = [&] {
     text.Append("#padding ");
     text.Append(segment);
-    HexPairs(bytes.substr(at, kBytesPerLine), text);
+    HexPairs(line, text);
     text.Append(line_end);
-  }
+    line.clear();
+  };
+  ReadRun(reader, bytes, "padding", [&](int64_t, std::string_view chunk) {
+    for (const char byte : chunk) {
+      line += byte;
+      if (static_cast<int64_t>(line.size()) == kBytesPerLine) flush();
+    }
+  });
+  if (!line.empty()) flush();
 }
 
 // |value| in decimal, with its width after it when the file holds it wider than it needs.
@@ -114,7 +130,8 @@ void TextField(std::string_view field, TextBlock& text) {
 
 }  // namespace
 
-void WriteHeaderStatements(const ExactPlan& plan, std::string_view line_end, TextBlock& text) {
+void WriteHeaderStatements(const ExactPlan& plan, ByteReader& reader, std::string_view line_end,
+                           TextBlock& text) {
   const ExactHeader& header = plan.header();
   static constexpr std::string_view kSegments[] = {"variables", "objects", "missions"};
   bool any = false;
@@ -137,7 +154,7 @@ void WriteHeaderStatements(const ExactPlan& plan, std::string_view line_end, Tex
   if (plan.pins_variables()) {
     begin();
     text.Append("#variables ");
-    text.Decimal(static_cast<int64_t>(header.variable_area.size()));
+    text.Decimal(header.variable_area.end - header.variable_area.begin);
     text.Append(line_end);
     for (const auto& [offset, name] : plan.variables()) {
       text.Append("#variable $");
@@ -146,7 +163,7 @@ void WriteHeaderStatements(const ExactPlan& plan, std::string_view line_end, Tex
       text.Decimal(offset);
       text.Append(line_end);
     }
-    AreaBytes(header.variable_area, line_end, text);
+    AreaBytes(reader, header.variable_area, line_end, text);
   }
   if (header.signature != kAssemblerSignature) {
     begin();
@@ -167,9 +184,11 @@ void WriteHeaderStatements(const ExactPlan& plan, std::string_view line_end, Tex
     text.Decimal(header.object_count);
     text.Append(line_end);
   }
-  if (!header.object_padding.empty() || !header.mission_padding.empty()) begin();
-  Padding("objects", header.object_padding, line_end, text);
-  Padding("missions", header.mission_padding, line_end, text);
+  const ByteRun& objects = header.object_padding;
+  const ByteRun& missions = header.mission_padding;
+  if (objects.end > objects.begin || missions.end > missions.begin) begin();
+  Padding(reader, "objects", objects, line_end, text);
+  Padding(reader, "missions", missions, line_end, text);
   if (header.main_end != header.laid_out_main_end) {
     begin();
     text.Append("#mainend ");

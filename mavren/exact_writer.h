@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "mavren/byte_reader.h"
 #include "mavren/exact_plan.h"
 #include "mavren/reader.h"
 #include "mavren/text_block.h"
@@ -19,8 +20,10 @@
 namespace mavren {
 
 // Writes the header's statements where the file differs from what the assembler would write, with
-// a comment line before them, each line ended by |line_end|; nothing when it does not.
-void WriteHeaderStatements(const ExactPlan& plan, std::string_view line_end, TextBlock& text);
+// a comment line before them, each line ended by |line_end|; nothing when it does not. The bytes of
+// the variable area and the paddings are read through |reader|.
+void WriteHeaderStatements(const ExactPlan& plan, ByteReader& reader, std::string_view line_end,
+                           TextBlock& text);
 
 // Writes parameter |position| of |instruction|, decoded in |part|.
 void WriteExactParam(const ExactPlan& plan, const ScanResult& scan, const ScriptLayout& layout,

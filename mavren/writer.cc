@@ -96,7 +96,7 @@ void SourceWriter::HeaderBlock() {
   text_.Append("; disassembled by zelkar scm disassembler v1.0");
   text_.Append(settings_.line_end);
   text_.Append(settings_.line_end);
-  if (exact_ != nullptr) WriteHeaderStatements(*exact_, settings_.line_end, text_);
+  if (exact_ != nullptr) WriteHeaderStatements(*exact_, reader_, settings_.line_end, text_);
   text_.Append("; mission references");
   text_.Append(settings_.line_end);
   for (int i = 1; i <= layout_.mission_count(); ++i) {
