@@ -137,16 +137,16 @@ TEST_F(ExactPlanTest, RefusesLayoutsNoSourceStates) {
   };
   const Case cases[] = {
       {11, 40,
-       "in.scm: offset 11: the mission segment starts at 40, inside the object segment, "
+       "in.scm:0x000B: the mission segment starts at 40, inside the object segment, "
        "which ends at 44"},
       {47, 70,
-       "in.scm: offset 47: the main part starts at 70, inside the mission segment, which "
+       "in.scm:0x002F: the main part starts at 70, inside the mission segment, which "
        "ends at 72"},
       {64, 70,
-       "in.scm: offset 47: part 0 starts at 72, after the start of the part after it, "
+       "in.scm:0x002F: part 0 starts at 72, after the start of the part after it, "
        "70"},
-      {64, 80, "in.scm: offset 64: part 1 starts at 80, after the start of the part after it, 78"},
-      {68, 81, "in.scm: offset 68: part 2 starts at 81, after the end of the file, 80"},
+      {64, 80, "in.scm:0x0040: part 1 starts at 80, after the start of the part after it, 78"},
+      {68, 81, "in.scm:0x0044: part 2 starts at 81, after the end of the file, 80"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -164,7 +164,7 @@ TEST_F(ExactPlanTest, RefusesLayoutsNoSourceStates) {
       Int32Bytes(62) + Int32Bytes(2) + Int32Bytes(0) + Op(3);
   EXPECT_FALSE(Plan(overlapping));
   EXPECT_EQ(error_,
-            "in.scm: offset 3: the object segment starts at 4, inside the variable "
+            "in.scm:0x0003: the object segment starts at 4, inside the variable "
             "segment's jump: an exact disassembly needs the segments and parts in file "
             "order, one after another");
 }

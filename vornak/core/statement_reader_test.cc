@@ -304,8 +304,7 @@ TEST(StatementReaderTest, ReportsEveryFaultAtItsPlaceAndGoesOn) {
                 "main.gsr:5:2+0 error: Label name expected",
                 "main.gsr:6:13+15 error: String \"TOO LONG TEXT\" is longer than 8 characters",
                 "main.gsr:7:11+1 error: Parameter 1 is empty",
-                "main.gsr:8:3+5 error: #WHAT is not a valid directive; the only directive is "
-                "#MISSION",
+                "main.gsr:8:3+5 error: #WHAT is not a valid directive",
                 "main.gsr:9:16+1 error: Too many parameters",
                 "m/one.gsr:1:5+1 error: Too many parameters",
                 "main.gsr:2:10+6 error: File not found: m/absent.gsr",
