@@ -8,6 +8,7 @@
 
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "platform/run_scope.h"
 
 namespace platform {
 namespace {
@@ -88,6 +89,8 @@ void CreateFolders(std::string_view path, mode_t mode) {
     }
     if (end == std::string::npos) break;
   }
+  // The run's folder listings may lack the folders just made.
+  ForgetFolderListings();
   // A file standing where the folder belongs.
   struct stat info;
   const int error = stat(native.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? 0 : ENOTDIR;

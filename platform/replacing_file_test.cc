@@ -12,12 +12,19 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace platform {
+
+// Test names show the kind of temporary file by its name.
+void PrintTo(ReplacingFile::TemporaryKind kind, std::ostream* out) {
+  *out << (kind == ReplacingFile::TemporaryKind::kNamed ? "named" : "unnamed");
+}
+
 namespace {
 
 namespace fs = std::filesystem;
