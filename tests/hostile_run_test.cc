@@ -214,7 +214,13 @@ class HostileRunTest : public ::testing::Test {
 // temporary file beside it, records the interrupt in the result file (keeping the counts of the
 // earlier build) and ends with 128 + the signal's number.
 TEST_F(HostileRunTest, AnInterruptStopsABuildAndLeavesNothingBehind) {
+  // A build of a few tenths of a second at full speed; built with the address sanitizer the tools
+  // (and the generator) run several times slower, and a quarter of it takes as long.
+#if defined(__SANITIZE_ADDRESS__)
+  WriteGeneratedProject(25);
+#else
   WriteGeneratedProject(99);
+#endif
   const RunResult first = Run("vornak", {"project.ini"});
   ASSERT_EQ(first.status, 0) << first.out;
   const std::string compiled = ReadFile(folder_ / "out.scm");
