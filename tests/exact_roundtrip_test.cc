@@ -229,6 +229,21 @@ TEST_P(ExactRoundTripGolden, EveryCompiledFileComesBack) {
   }
 }
 
+// The same case with exact=0 given to every run of mavren: the plain disassembly is what it was.
+TEST_P(ExactRoundTripGolden, UnchangedWithExactOff) {
+  golden::CaseFile file = golden::ParseCase(ReadFile(GetParam()));
+  for (golden::Directive& directive : file.directives) {
+    if (directive.name != "RUN") continue;
+    const size_t tool = (" " + directive.argument + " ").find(" mavren ");
+    if (tool != std::string::npos) directive.argument.insert(tool + 6, " -s exact=0");
+  }
+  const std::vector<std::string> failures =
+      golden::RunCase(&file, {{"vornak", VORNAK_PATH}, {"mavren", MAVREN_PATH}}, false);
+  std::string report;
+  for (const std::string& failure : failures) report += failure + "\n";
+  EXPECT_TRUE(failures.empty()) << report;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ExactRoundTripGolden, testing::ValuesIn(GoldenCases()),
                          [](const testing::TestParamInfo<std::string>& info) {
                            std::string name = fs::relative(info.param, GOLDEN_DIR).string();

@@ -172,8 +172,9 @@ template <class Sink>
       sink.Zeros(kStringSize - param.text.size());
       break;
     case ParamTag::kGlobalVar:
+      // Variables are placed once reading is over; sizing needs only the width.
       sink.Byte(Type(DataType::kGlobalVar));
-      sink.Uint16((*context.variable_offsets)[param.value]);
+      sink.Uint16(writing ? (*context.variable_offsets)[param.value] : 0);
       break;
     case ParamTag::kLocalObject:
     case ParamTag::kModel:

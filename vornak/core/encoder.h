@@ -22,7 +22,8 @@
 namespace vornak {
 
 // What sizing and writing read besides the record. Sizing needs the tables, the symbols and the
-// parts; writing also needs the mission numbers, the code start and the labels' offsets.
+// parts; writing also needs the mission numbers, the code start, the labels' offsets and the
+// variables' offsets.
 struct EncodeContext {
   const OpcodeTable* opcodes = nullptr;
   const ModelCatalogue* models = nullptr;
