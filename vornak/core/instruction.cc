@@ -691,8 +691,8 @@ void InstructionBuilder::FailAt(const char* at, const char* end, const std::stri
 }
 
 SymbolSite InstructionBuilder::SiteOf(const char* at) const {
-  if (site_ == nullptr || site_->line_begin == nullptr) return {};
-  return {site_->part, static_cast<uint32_t>(at - site_->line_begin + 1), site_->line};
+  if (site_ == nullptr || site_->text.data() == nullptr) return {};
+  return {site_->part, static_cast<uint32_t>(at - site_->text.data() + 1), site_->line};
 }
 
 uint32_t InstructionBuilder::RegisterVariable(std::string_view name, const char* at) {

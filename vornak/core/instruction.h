@@ -57,7 +57,7 @@ struct SymbolSite {
 struct ReadSite {
   uint32_t part = 0;
   int64_t line = 0;
-  const char* line_begin = nullptr;  // the line as the file holds it, before trimming
+  std::string_view text;  // the line as the file holds it, before trimming
 };
 
 // A parameter's object: a model of the catalogue, an entry of the LocalObjectList, or an entry of

@@ -152,7 +152,7 @@ class Reader {
 
   void ReadPart(size_t part) {
     part_ = part;
-    site_ = {static_cast<uint32_t>(part), 0, nullptr};
+    site_ = {static_cast<uint32_t>(part), 0, {}};
     records_begin_ = state_.records->size();
     label_names_.Clear();
     label_positions_.clear();
@@ -165,8 +165,7 @@ class Reader {
       std::string_view line;
       while (lines->Next(&line)) {
         ++site_.line;
-        site_.line_begin = line.data();
-        raw_ = line;
+        site_.text = line;
         ReadLine(platform::Trim(line));
       }
     } catch (const platform::Error& error) {
@@ -359,7 +358,7 @@ class Reader {
   [[gnu::cold, gnu::noinline]] void TextWarnings(std::string_view params) {
     for (const TextWarning& warning : builder_.warnings()) {
       Warn(warning.warning, Here(OffsetOf(params) + warning.begin, warning.length),
-           std::string(raw_), warning.message, part_, site_.line);
+           std::string(site_.text), warning.message, part_, site_.line);
     }
     builder_.ClearWarnings();
   }
@@ -367,7 +366,7 @@ class Reader {
   [[gnu::cold, gnu::noinline]] void DuplicateLabel(std::string_view line, std::string_view name,
                                                    const LabelSite& first) {
     const std::string text = "@" + label_;
-    Warn(Warning::kDuplicateLabel, Here(OffsetOf(line), 1 + name.size()), std::string(raw_),
+    Warn(Warning::kDuplicateLabel, Here(OffsetOf(line), 1 + name.size()), std::string(site_.text),
          "label " + text + " is defined again in this file; references reach only its first " +
              "definition",
          part_, site_.line);
@@ -378,7 +377,7 @@ class Reader {
   [[gnu::cold, gnu::noinline]] void DuplicateMission(const DirectiveSite& here,
                                                      const DirectiveSite& first,
                                                      const std::string& path) {
-    Warn(Warning::kDuplicateMission, Here(here.column - 1, here.length), std::string(raw_),
+    Warn(Warning::kDuplicateMission, Here(here.column - 1, here.length), std::string(site_.text),
          "the mission file " + DisplayPath(path) +
              " is named again; it is read and compiled as a part once more",
          part_, site_.line);
@@ -402,7 +401,7 @@ class Reader {
 
   // Where |text|, a view into the line being read, begins in the line as the file holds it.
   size_t OffsetOf(std::string_view text) const {
-    return static_cast<size_t>(text.data() - raw_.data());
+    return static_cast<size_t>(text.data() - site_.text.data());
   }
 
   // |length| bytes from |offset| of the line being read.
@@ -461,7 +460,7 @@ class Reader {
 
   // A fault of the line being read, at |length| bytes from |offset|, in the reader's own form.
   [[gnu::cold, gnu::noinline]] void Fail(size_t offset, size_t length, const std::string& message) {
-    diagnostics_.Error(Here(offset, length), message, std::string(raw_));
+    diagnostics_.Error(Here(offset, length), message, std::string(site_.text));
     FirstError(FirstForm::kReader, part_, site_.line, message);
   }
 
@@ -469,15 +468,15 @@ class Reader {
   // trimmed line.
   [[gnu::cold, gnu::noinline]] void FailLabel(std::string_view line, size_t column) {
     const size_t offset = OffsetOf(line) + column - 1;
-    diagnostics_.Error(Here(offset, offset < raw_.size() ? 1 : 0), "Label name expected",
-                       std::string(raw_));
+    diagnostics_.Error(Here(offset, offset < site_.text.size() ? 1 : 0), "Label name expected",
+                       std::string(site_.text));
     FirstError(FirstForm::kLabel, part_, site_.line, "", column);
   }
 
   // A parameter text that construction refused.
   [[gnu::cold, gnu::noinline]] void FailConstruction(size_t offset, size_t length,
                                                      const std::string& message) {
-    diagnostics_.Error(Here(offset, length), message, std::string(raw_));
+    diagnostics_.Error(Here(offset, length), message, std::string(site_.text));
     FirstError(FirstForm::kConstruction, part_, site_.line, message);
   }
 
@@ -515,8 +514,7 @@ class Reader {
   MissionChain chain_;
   size_t part_ = 0;
   size_t records_begin_ = 0;  // where the records of the part being read start in the store
-  ReadSite site_;             // the line being read
-  std::string_view raw_;      // that line as the file holds it
+  ReadSite site_;             // the line being read, as the file holds it
   std::string word_;          // the instruction word, upper case, at the start
   std::string label_;         // the label name, upper case
   std::string directive_record_;
