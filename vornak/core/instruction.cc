@@ -5,6 +5,7 @@
 // failed construction leaves them as they were.
 #include "vornak/core/instruction.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -569,7 +570,7 @@ void InstructionBuilder::Scan::PlainItem(std::string_view text) {
 
 void InstructionBuilder::Scan::DecimalRange(std::string_view text, uint16_t fixed) {
   builder_.warnings_.push_back({Warning::kDecimalRange, OffsetOf(text), text.size(),
-                                std::string(text) +
+                                platform::Excerpt(text) +
                                     " is outside -2048 to 2047.9375 and is stored as " +
                                     SixteenthsText(static_cast<int16_t>(fixed))});
 }
@@ -690,9 +691,9 @@ void InstructionBuilder::FailAt(const char* at, const char* end, const std::stri
   throw platform::Error(message);
 }
 
-SymbolSite InstructionBuilder::SiteOf(const char* at) const {
-  if (site_ == nullptr || site_->text.data() == nullptr) return {};
-  return {site_->part, static_cast<uint32_t>(at - site_->text.data() + 1), site_->line};
+SymbolSite InstructionBuilder::Site() const {
+  if (site_ == nullptr) return {};
+  return {site_->part, static_cast<uint32_t>(std::min<int64_t>(site_->line, UINT32_MAX))};
 }
 
 uint32_t InstructionBuilder::RegisterVariable(std::string_view name, const char* at) {
@@ -705,7 +706,7 @@ uint32_t InstructionBuilder::RegisterVariable(std::string_view name, const char*
   scratch_.assign("$").append(name);
   const platform::SortedNameList::Added added = symbols_.variables.Add(scratch_);
   if (added.is_new) {
-    symbols_.variable_sites.push_back(SiteOf(at));
+    symbols_.variable_sites.push_back(Site());
     symbols_.variable_uses.push_back(1);
   } else {
     symbols_.variable_uses[added.id] = 2;
@@ -747,7 +748,7 @@ uint32_t InstructionBuilder::RegisterObject(std::string_view name, const char* a
                  " holds a NUL byte, which the compiled file cannot keep");
     }
     const platform::SortedNameList::Added added = symbols_.local_objects.Add(upper);
-    if (added.is_new) symbols_.local_object_sites.push_back(SiteOf(at));
+    if (added.is_new) symbols_.local_object_sites.push_back(Site());
     object = {ObjectRef::Kind::kLocal, added.id};
   }
   symbols_.objects.push_back(object);

@@ -46,11 +46,11 @@ struct ParameterLayout {
 };
 ParameterLayout LayOutParameters(std::string_view param_text);
 
-// Where a symbol was first met: the part, and the line and column in its source.
+// Where a symbol was first met: the part and the line of its source. Kept for every variable and
+// local object, so it is small; a warning finds the column again in the line.
 struct SymbolSite {
   uint32_t part = 0;
-  uint32_t column = 0;
-  int64_t line = 0;
+  uint32_t line = 0;
 };
 
 // The line being read, which construction consults when it meets a symbol for the first time.
@@ -164,7 +164,7 @@ class InstructionBuilder {
   std::string_view Folded(char prefix, std::string_view name);
   // |at| is where the item of the name begins, for its site.
   uint32_t RegisterObject(std::string_view name, const char* at);
-  SymbolSite SiteOf(const char* at) const;
+  SymbolSite Site() const;
   // Fails the construction for the text from |at| to |end| of the parameter text.
   [[noreturn, gnu::cold]] void FailAt(const char* at, const char* end, const std::string& message);
   bool Warns(Warning warning) const {

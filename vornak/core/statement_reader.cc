@@ -188,7 +188,9 @@ class Reader {
                                              platform::ArenaAllocator<int32_t>(tables));
     if (gather_label_sites_) {
       for (const LabelSite& site : label_sites_) {
-        script_part.label_sites.push_back({static_cast<uint32_t>(part), site.column, site.line});
+        script_part.label_sites.push_back(
+            {static_cast<uint32_t>(part),
+             static_cast<uint32_t>(std::min<int64_t>(site.line, UINT32_MAX))});
       }
     }
   }
@@ -199,10 +201,12 @@ class Reader {
     const std::vector<SymbolWarning> warnings = CheckSymbols(state_, diagnostics_);
     for (const SymbolWarning& warning : warnings) {
       const SymbolSite& site = warning.site;
+      std::string text = Locator().Line(site.part, site.line).value_or("");
+      const int64_t column = SymbolColumn(text, warning.symbol);
       Warn(warning.warning,
-           {DisplayOf(site.part), site.line, site.column, static_cast<int64_t>(warning.length)},
-           Locator().Line(site.part, site.line).value_or(""), warning.message, site.part,
-           site.line);
+           {DisplayOf(site.part), site.line, column,
+            column > 0 ? static_cast<int64_t>(warning.symbol.size()) : 0},
+           std::move(text), warning.message, site.part, site.line);
     }
     if (first_message_) throw platform::Error(*first_message_);
   }

@@ -8,6 +8,7 @@
 
 #include "platform/text.h"
 #include "vornak/core/record_format.h"
+#include "vornak/core/statement_reader.h"
 
 namespace vornak {
 namespace {
@@ -61,7 +62,8 @@ void CheckModelTypos(const BuildState& state, std::vector<SymbolWarning>* warnin
       }
     }
     if (!match || id >= state.symbols.local_object_sites.size()) continue;
-    warnings->push_back({Warning::kModelTypo, state.symbols.local_object_sites[id], name.size() + 1,
+    warnings->push_back({Warning::kModelTypo, state.symbols.local_object_sites[id],
+                         "%" + std::string(name),
                          "%" + platform::Excerpt(name) +
                              " is no model of the IDE file and becomes a local object; did you "
                              "mean " +
@@ -74,9 +76,9 @@ void CheckSingleUseVariables(const BuildState& state, std::vector<SymbolWarning>
   for (uint32_t id = 0; id < symbols.variable_uses.size(); ++id) {
     if (symbols.variable_uses[id] != 1 || id >= symbols.variable_sites.size()) continue;
     const std::string& spelling = symbols.variables.Spelling(id);
-    warnings->push_back(
-        {Warning::kSingleUseVariable, symbols.variable_sites[id], spelling.size(),
-         "global variable " + spelling + " occurs only once in the project; is it a typo?"});
+    warnings->push_back({Warning::kSingleUseVariable, symbols.variable_sites[id], spelling,
+                         "global variable " + platform::Excerpt(spelling) +
+                             " occurs only once in the project; is it a typo?"});
   }
 }
 
@@ -107,13 +109,30 @@ void CheckUnusedLabels(const BuildState& state, std::vector<SymbolWarning>* warn
     for (uint32_t id = 0; id < used[p].size() && id < part.label_sites.size(); ++id) {
       if (used[p][id]) continue;
       const std::string_view name = part.label_names.Name(id);
-      warnings->push_back({Warning::kUnusedLabel, part.label_sites[id], name.size() + 1,
+      warnings->push_back({Warning::kUnusedLabel, part.label_sites[id], "@" + std::string(name),
                            "label @" + std::string(name) + " is not referenced"});
     }
   }
 }
 
 }  // namespace
+
+int64_t SymbolColumn(std::string_view line, std::string_view symbol) {
+  const std::string_view trimmed = platform::Trim(line);
+  const auto column = [&](std::string_view text) { return text.data() - line.data() + 1; };
+  if (symbol.empty()) return 0;
+  if (symbol[0] == '@') return !trimmed.empty() && trimmed[0] == '@' ? column(trimmed) : 0;
+  if (!IsInstructionLine(trimmed)) return 0;
+  const std::string wanted = platform::UpperAscii(symbol.substr(1));
+  const std::string_view params = trimmed.substr(WordEnd(trimmed));
+  for (const ParameterLayout::Item& item : LayOutParameters(params).items) {
+    const std::string_view text = params.substr(item.begin, item.end - item.begin);
+    if (text[0] == symbol[0] && platform::UpperAscii(platform::Trim(text.substr(1))) == wanted) {
+      return column(text);
+    }
+  }
+  return 0;
+}
 
 bool OneEditApart(std::string_view a, std::string_view b) {
   if (a.size() < b.size()) std::swap(a, b);
@@ -135,8 +154,7 @@ std::vector<SymbolWarning> CheckSymbols(const BuildState& state, const Diagnosti
   std::stable_sort(warnings.begin(), warnings.end(),
                    [](const SymbolWarning& a, const SymbolWarning& b) {
                      if (a.site.part != b.site.part) return a.site.part < b.site.part;
-                     if (a.site.line != b.site.line) return a.site.line < b.site.line;
-                     return a.site.column < b.site.column;
+                     return a.site.line < b.site.line;
                    });
   return warnings;
 }

@@ -17,13 +17,18 @@ namespace vornak {
 struct SymbolWarning {
   Warning warning;
   SymbolSite site;
-  size_t length;  // of the symbol's text at the site
+  std::string symbol;  // as a source writes it, with its prefix: "$speed", "%CRATE_B", "@LOOP"
   std::string message;
 };
 
 // The warnings of the checks that |diagnostics| has on, ordered by part and line. The labels'
 // sites are in the parts' label_sites, gathered while reading when unused-label is on.
 std::vector<SymbolWarning> CheckSymbols(const BuildState& state, const Diagnostics& diagnostics);
+
+// The 1-based column of |symbol| (see SymbolWarning) in |line|, a source line as the file holds
+// it: a label line that defines it, or a parameter that names it, letter case aside; 0 when the
+// line has neither.
+int64_t SymbolColumn(std::string_view line, std::string_view symbol);
 
 // Whether |a| becomes |b| by one insertion, deletion or change of a character, or by swapping
 // two neighbours.
