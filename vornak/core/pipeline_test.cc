@@ -151,6 +151,10 @@ TEST(PipelineTest, ReportsEveryRefusedParameterOfThePhaseAtItsPlace) {
         "m/one.gsr:3:8+6 error: Target label @FIRST is at the start of this mission, where no "
         "jump can lead (the target would read as offset 0)",
         "m/one.gsr:5:16+4 error: two is not defined."}},
+      // Raw bytes are records too, which the walk counts.
+      {"#bytes 01 02\r\nNOP\r\n#BYTES 03\r\n  GOTO @nowhere\r\n",
+       "",
+       {"main.gsr:4:8+8 error: Target label @NOWHERE does not exist"}},
       // The first fault in a mission: the walk starts at that part.
       {"#MISSION one\r\nNOP\r\n",
        "NOP\r\nGOTO @x\r\nGOTO @y",

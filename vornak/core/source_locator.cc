@@ -38,7 +38,7 @@ bool SourceLocator::Advance() {
   if (text_is_instruction_) ++instructions_;
   ++line_;
   text_.assign(line);
-  text_is_instruction_ = IsInstructionLine(platform::Trim(text_));
+  text_is_instruction_ = MakesRecord(platform::Trim(text_));
   return true;
 }
 

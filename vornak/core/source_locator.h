@@ -45,7 +45,7 @@ class SourceLocator {
   bool opened_ = false;  // part_ names the file lines_ reads, or read to its end
   size_t part_ = 0;
   int64_t line_ = 0;          // lines read from the open file; text_ holds the last
-  int64_t instructions_ = 0;  // instruction lines among them
+  int64_t instructions_ = 0;  // lines that make records among them
   std::string text_;
   bool text_is_instruction_ = false;
 };

@@ -535,6 +535,12 @@ class Reader {
 
 }  // namespace
 
+bool MakesRecord(std::string_view trimmed) {
+  if (IsInstructionLine(trimmed)) return true;
+  return !trimmed.empty() && trimmed[0] == '#' &&
+         KindOfDirective(ScanIdentifier(trimmed, 1)) == DirectiveKind::kBytes;
+}
+
 SourceOpener FileSources() {
   return {[](const std::string& path) { return platform::LineReader::Open(path); },
           [](const std::string& path) { return platform::IdentityOf(path); }};

@@ -35,12 +35,15 @@ struct SourceOpener {
   std::function<std::optional<platform::FileIdentity>(const std::string& path)> identify;
 };
 
-// Whether a source line, trimmed, is an instruction line. Every other line (empty, a comment, a
-// directive, a label) makes no instruction record, and every instruction line that reads without
-// a fault makes one: the records of a part stand in the order of its instruction lines.
+// Whether a source line, trimmed, is an instruction line.
 inline bool IsInstructionLine(std::string_view trimmed) {
   return !trimmed.empty() && trimmed[0] != ';' && trimmed[0] != '#' && trimmed[0] != '@';
 }
+
+// Whether a source line, trimmed, makes a record of its part when it reads without a fault: an
+// instruction line or a #bytes directive. Every other line makes none, so the records of a part
+// stand in the order of these lines.
+bool MakesRecord(std::string_view trimmed);
 
 // Where the first word of a line ends: at its first tab or space, or at the line's end.
 inline size_t WordEnd(std::string_view line) {
