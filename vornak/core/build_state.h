@@ -16,6 +16,7 @@
 #include "vornak/core/opcode_table.h"
 #include "vornak/core/record_store.h"
 #include "vornak/core/script_part.h"
+#include "vornak/core/source_index.h"
 #include "vornak/diagnostics.h"
 #include "vornak/model_catalogue.h"
 
@@ -27,6 +28,9 @@ struct BuildState {
   // A check of the project: no output file is created or written, and the compiled bytes are
   // dropped as they are made.
   bool check_only = false;
+  // Where every symbol and instruction stands, filled by the build when one is given (editors,
+  // listings); a build without one does none of that work.
+  SourceIndex* index = nullptr;
 
   // Memory of the symbol and label tables, which live as long as the build. Held by pointer, so
   // that the tables' hold on it survives a move of the state; it comes first, because the

@@ -241,6 +241,7 @@ bool CompileProject(BuildState* state, const SourceOpener& sources, platform::Co
     ReportRecordFaults(state, sources, 0, false, error.what());
     throw;
   }
+  if (state->index) state->index->LaidOut(*state);
   WriteMissionSegment(state->header, mission_segment, state->code_start, state->parts,
                       &state->compiled);
 

@@ -146,7 +146,8 @@ class Reader {
         console_(console),
         diagnostics_(state->diagnostics),
         builder_(state->opcodes, state->models, &state->symbols),
-        gather_label_sites_(state->diagnostics.enabled(Warning::kUnusedLabel)) {
+        gather_label_sites_(state->diagnostics.enabled(Warning::kUnusedLabel)),
+        index_(state->index) {
     builder_.Observe(&diagnostics_, &site_);
   }
 
@@ -252,6 +253,10 @@ class Reader {
     mission.directive_length = here.length;
     state_.part_list.push_back(std::move(path));
     state_.parts.push_back(std::move(mission));
+    if (index_) {
+      index_->MissionDirective(static_cast<uint32_t>(part_), site_.line, here.column - 1,
+                               here.length, static_cast<uint32_t>(state_.parts.size() - 1));
+    }
   }
 
   // The directives of directives.h; any other "#" line is refused.
@@ -264,6 +269,10 @@ class Reader {
       if (kind == DirectiveKind::kBytes) {
         AppendRecord(BytesRecord(args, &directive_record_));
         ++state_.parts[part_].raw_count;
+        if (index_) {
+          index_->RawBytes(static_cast<uint32_t>(part_), site_.line, OffsetOf(line),
+                           1 + word.size());
+        }
         return;
       }
       if (part_ != 0 || state_.parts[0].instruction_count != 0) {
@@ -292,6 +301,10 @@ class Reader {
       label_sites_.push_back({site_.line, static_cast<uint32_t>(OffsetOf(line) + 1)});
     } else {
       DuplicateLabel(line, name, label_sites_[id]);
+    }
+    if (index_) {
+      index_->LabelLine(static_cast<uint32_t>(part_), site_.line, OffsetOf(line), 1 + name.size(),
+                        label_);
     }
   }
 
@@ -329,6 +342,10 @@ class Reader {
     }
     AppendRecord(record);
     if (!builder_.warnings().empty()) TextWarnings(params);
+    if (index_) {
+      index_->Instruction(static_cast<uint32_t>(part_), site_.line, raw_, OffsetOf(line),
+                          OffsetOf(params), *opcode, negated, state_.symbols);
+    }
   }
 
   // Appends a record to the part being read.
@@ -527,6 +544,7 @@ class Reader {
   std::vector<int32_t> label_positions_;  // by name id, see ScriptPart::label_offsets
   std::vector<LabelSite> label_sites_;    // by name id
   const bool gather_label_sites_;
+  SourceIndex* const index_;
   std::unordered_map<platform::FileIdentity, DirectiveSite, IdentityHash> named_missions_;
   std::optional<std::string> first_message_;  // of the first error, for the result file
   std::vector<std::string> display_paths_;    // by part, once worked out
