@@ -1,13 +1,14 @@
-# Thin driver over CMake. `make test` builds and runs every test; `make example` builds and runs
-# the bundled example; `make package` builds a Debian package in BUILD/package/. SANITIZE=1 builds
-# with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Thin driver over CMake. `make test` installs what the tests need when it is missing (see
+# tests/install_deps.sh), builds and runs every test; `make example` builds and runs the bundled
+# example; `make package` builds a Debian package in BUILD/package/. SANITIZE=1 builds with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 BUILD ?= build
 SANITIZE ?= 0
 JOBS ?= 2
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(if $(filter 1,$(SANITIZE)),Debug,Release) \
                -DENABLE_SANITIZERS=$(if $(filter 1,$(SANITIZE)),ON,OFF) -DWERROR=ON
 
-.PHONY: all build test example package bench fuzz-smoke clean
+.PHONY: all deps build test example package bench fuzz-smoke clean
 
 all: build
 
@@ -15,7 +16,15 @@ build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# The Debian packages and npm packages of the language server and the editor tests; a second run
+# finds them in place and does nothing.
+deps:
+	sh tests/install_deps.sh
+
+# The tests need the language server, so its build is required rather than left out.
+test: CMAKE_FLAGS += -DREQUIRE_LSP=ON
+test: deps
+	$(MAKE) build CMAKE_FLAGS="$(CMAKE_FLAGS)"
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 example: build
@@ -31,7 +40,7 @@ bench: build
 
 # The fuzz targets built with clang and libFuzzer, each run for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 30
-fuzz-smoke:
+fuzz-smoke: deps
 	CXX=clang++ cmake -S . -B build-fuzz -DENABLE_FUZZING=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS)

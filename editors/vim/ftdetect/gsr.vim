@@ -1,0 +1,2 @@
+" Mission script sources, the language vornak assembles.
+autocmd BufRead,BufNewFile *.gsr,*.GSR setfiletype gsr
