@@ -12,6 +12,8 @@
 // global variables, 256 local objects, about 650 000 bytes compiled); the stress project holds at
 // least 50 MB of source for the assembler alone, run at 1x, 2x and 4x; the letter-case project
 // names 2000 mission files in another letter case than the disk, in a folder of 20 000 files.
+// vornak-lsp, when it is built, is timed on the full-size script from a change of a mission file
+// to that file's diagnostics.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -28,6 +30,9 @@
 #include <vector>
 
 #include "tests/project_generator.h"
+#ifdef BENCH_LSP
+#include "bench/lsp_latency.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -253,6 +258,9 @@ int main(int argc, char** argv) {
   std::printf("mavren and vornak on the full-size script and its quarter and half\n");
   std::vector<Row> mavren_rows;
   Row full_vornak;
+#ifdef BENCH_LSP
+  bench::Latency lsp_latency;
+#endif
   const int scales[][3] = {{24, 1250, 64}, {49, 2500, 128}, {99, 4999, 256}};
   const char* names[] = {"quarter script", "half script", "full-size script"};
   for (int s = 0; s < 3; ++s) {
@@ -270,6 +278,15 @@ int main(int argc, char** argv) {
     mavren_rows.push_back(mavren);
     if (s == 2) {
       full_vornak = vornak;
+#ifdef BENCH_LSP
+      fs::copy_file(build / "lsp" / "vornak-lsp", bench.folder / "vornak-lsp",
+                    fs::copy_options::overwrite_existing);
+      lsp_latency = bench::MeasureLspLatency(bench.folder / "vornak-lsp", bench.folder,
+                                             quick ? 10 : 40);
+      std::printf("vornak-lsp  full-size script    first diagnostics %.2f ms, after a change: "
+                  "median %.2f ms, at most %.2f ms\n",
+                  lsp_latency.first_ms, lsp_latency.median_ms, lsp_latency.max_ms);
+#endif
       if (compiled > 700000) {
         std::printf("  MISS the full-size script is above 700000 bytes\n");
         ++failures;
@@ -319,6 +336,10 @@ int main(int argc, char** argv) {
         full_vornak.measure.median_ms, "ms", 25);
   Check(full.measure.median_ms < 30, "mavren on the full-size script", full.measure.median_ms, "ms",
         30);
+#ifdef BENCH_LSP
+  Check(lsp_latency.ok && lsp_latency.median_ms <= 100,
+        "vornak-lsp diagnostics after a change, full-size", lsp_latency.median_ms, "ms", 100);
+#endif
   for (size_t i = 1; i < vornak_rows.size(); ++i) {
     double ratio = vornak_rows[i].measure.median_ms / vornak_rows[i - 1].measure.median_ms;
     Check(ratio <= 2.2, "vornak time for twice the input", ratio, "x", 2.2);

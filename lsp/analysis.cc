@@ -99,6 +99,7 @@ std::vector<Place> ProjectAnalysis::Definition(const std::string& path, int64_t 
     case SymbolKind::kVariable:
     case SymbolKind::kModel:
     case SymbolKind::kLocalObject:
+    case SymbolKind::kListedObject:
       if (const std::optional<Mention> first = index.FirstMention(mention->kind, mention->symbol)) {
         return {PlaceOf(first->span)};
       }

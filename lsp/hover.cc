@@ -90,11 +90,16 @@ std::string ProjectAnalysis::HoverOfMention(const Mention& mention, uint32_t par
              ", from the object definition file.";
     }
     case SymbolKind::kLocalObject: {
+      // Local objects follow the entries a source lists in the object table.
       const std::string& name = state.symbols.local_objects.Spelling(mention.symbol);
-      const uint32_t entry = state.symbols.local_objects.Slot(mention.symbol) + 1;
+      const uint32_t entry =
+          state.symbols.listed_object_count + state.symbols.local_objects.Slot(mention.symbol) + 1;
       return "local object " + Code(name) + " · number " + Code("-" + std::to_string(entry)) +
              ", entry " + std::to_string(entry) + " of the compiled file's object names.";
     }
+    case SymbolKind::kListedObject:
+      return "object " + Code("-" + std::to_string(mention.symbol)) + " · entry " +
+             std::to_string(mention.symbol) + " of the object table the source lists.";
     case SymbolKind::kMission: {
       const uint32_t mission = mention.symbol;
       std::string file = mission < build_->part_paths.size() ? build_->part_paths[mission] : "";

@@ -13,8 +13,10 @@
 #include "platform/console.h"
 #include "platform/line_reader.h"
 #include "platform/paths.h"
+#include "platform/run_scope.h"
 #include "vornak/config.h"
 #include "vornak/core/pipeline.h"
+#include "vornak/core/scm_writer.h"
 #include "vornak/core/statement_reader.h"
 #include "vornak/options.h"
 
@@ -102,6 +104,8 @@ std::unique_ptr<ProjectBuild> BuildProject(const std::string& operand,
   options.check = true;
 
   FolderChange in_project(build->folder);
+  // The build's own look-ups: each folder listed once per build, and afresh for the next.
+  platform::RunScope scope;
   vornak::Diagnostics& diagnostics = state.diagnostics;
   // A failure that its stage did not record (memory running out) is recorded as it stands.
   const auto record_unreported = [&diagnostics](size_t errors_before, const std::exception& e) {
@@ -123,6 +127,14 @@ std::unique_ptr<ProjectBuild> BuildProject(const std::string& operand,
       record_unreported(errors_before, error);
     }
     build->index.Finish(state);
+    // A build that stopped while reading has placed no variables yet; hover wants their offsets.
+    if (state.variable_offsets.size() < state.symbols.variables.size()) {
+      try {
+        vornak::PlaceVariables(state.header, state.symbols.variables, &state.variable_offsets);
+      } catch (const std::exception&) {
+        state.variable_offsets.clear();
+      }
+    }
   }
   if (build->started) {
     build->mission_folder =

@@ -81,7 +81,8 @@ class ServerProcess {
         if (wanted(*message)) return *message;
       }
       pollfd ready{output_, POLLIN, 0};
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       if (poll(&ready, 1, static_cast<int>(std::max<int64_t>(left.count(), 1))) <= 0) continue;
       char block[65536];
       const ssize_t got = read(output_, block, sizeof block);
@@ -96,7 +97,8 @@ class ServerProcess {
   // The diagnostics published next for |uri|.
   Json Diagnostics(const std::string& uri) {
     const Json message = Await([&uri](const Json& m) {
-      return m.value("method", "") == "textDocument/publishDiagnostics" && m["params"]["uri"] == uri;
+      return m.value("method", "") == "textDocument/publishDiagnostics" &&
+             m["params"]["uri"] == uri;
     });
     return message.is_null() ? message : message["params"];
   }
@@ -139,10 +141,11 @@ std::string FileText(const std::string& path) {
 }
 
 Json Initialize(const TempFolder& folder) {
-  return {{"processId", nullptr},
-          {"rootUri", UriFromPath(folder.path())},
-          {"capabilities", Json::object()},
-          {"initializationOptions", {{"opcodes", "data/opcodes.ini"}, {"ide", "data/objects.ide"}}}};
+  return {
+      {"processId", nullptr},
+      {"rootUri", UriFromPath(folder.path())},
+      {"capabilities", Json::object()},
+      {"initializationOptions", {{"opcodes", "data/opcodes.ini"}, {"ide", "data/objects.ide"}}}};
 }
 
 TEST(StdioTest, ASessionAsAnEditorHasIt) {
@@ -240,8 +243,9 @@ TEST(StdioTest, OutlivesBadInputAndAClientThatLeaves) {
     }
   }
   const std::string uri = folder.Uri("src/main.gsr");
-  server.Notify("textDocument/didOpen",
-                {{"textDocument", {{"uri", uri}, {"languageId", "gsr"}, {"version", 1}, {"text", text}}}});
+  server.Notify(
+      "textDocument/didOpen",
+      {{"textDocument", {{"uri", uri}, {"languageId", "gsr"}, {"version", 1}, {"text", text}}}});
   EXPECT_FALSE(server.Diagnostics(uri).is_null());
   server.Request(3, "textDocument/hover", At(uri, 3, 3));
   EXPECT_TRUE(server.Response(3).contains("result"));

@@ -18,7 +18,10 @@ fail() {
 }
 
 cmake --install "$build" --prefix "$work/usr" >/dev/null
-for file in bin/vornak bin/mavren share/man/man1/vornak.1 share/man/man1/mavren.1 \
+for file in bin/vornak bin/mavren bin/vornak-lsp share/man/man1/vornak.1 share/man/man1/mavren.1 \
+    share/man/man1/vornak-lsp.1 share/scm-tools/vim/syntax/gsr.vim \
+    share/scm-tools/vim/ftdetect/gsr.vim share/scm-tools/gsr.tmLanguage.json \
+    share/doc/scm-tools/editors.md \
     share/man/man5/mission-scripts.5 share/bash-completion/completions/vornak \
     share/bash-completion/completions/mavren share/zsh/vendor-completions/_vornak \
     share/zsh/vendor-completions/_mavren share/doc/scm-tools/README.md \
@@ -29,6 +32,9 @@ done
 [ ! -e "$work/usr/vornak.ini" ] || fail "the Linux layout holds the tool folder's configuration"
 export PATH="$work/usr/bin:$PATH"
 [ "$(man -w vornak)" = "$work/usr/share/man/man1/vornak.1" ] || fail "man does not find vornak(1)"
+[ "$(man -w vornak-lsp)" = "$work/usr/share/man/man1/vornak-lsp.1" ] ||
+  fail "man does not find vornak-lsp(1)"
+vornak-lsp --version | grep -q '^vornak-lsp ' || fail "the installed vornak-lsp does not run"
 
 cp -R "$work/usr/share/doc/scm-tools/example" "$work/harbour"
 cd "$work/harbour"
@@ -43,6 +49,7 @@ cmake --install "$build" --component portable --prefix "$work/tools" >/dev/null
 cd "$work/tools/example"
 ../vornak project.ini >/dev/null || fail "the tool folder's example did not assemble"
 ../mavren 2>/dev/null || fail "the tool folder's example did not disassemble"
+[ -x ../vornak-lsp ] || fail "the tool folder lacks vornak-lsp"
 [ -s disassembled/harbour.gsr ] || fail "the tool folder's example wrote no sources"
 grep -q "^op=$work/tools/opcodes.ini" ../vornak.ini || fail "the tool folder's vornak.ini is wrong"
 grep -q '^failed=0' ../Vornak.log || fail "no result file in the tool folder"

@@ -19,7 +19,7 @@ cd "$vscode"
 # A .vsix is a zip file, whose directory keeps each member's name as it stands.
 for member in extension.vsixmanifest extension/package.json extension/extension.js \
   extension/language-configuration.json extension/syntaxes/gsr.tmLanguage.json \
-  extension/README.md extension/node_modules/vscode-languageclient/node.js; do
+  extension/readme.md extension/node_modules/vscode-languageclient/node.js; do
   if ! grep -a -q "$member" "$work/mission-scripts.vsix"; then
     echo "the package lacks $member" >&2
     exit 1

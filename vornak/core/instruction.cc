@@ -635,6 +635,14 @@ InstructionBuilder::Span InstructionBuilder::FaultSpan(std::string_view param_te
 
 ParameterLayout LayOutParameters(std::string_view text) {
   ParameterLayout layout;
+  LayOutParameters(text, &layout);
+  return layout;
+}
+
+void LayOutParameters(std::string_view text, ParameterLayout* out) {
+  ParameterLayout& layout = *out;
+  layout.items.clear();
+  layout.commas.clear();
   const char* const begin = text.data();
   const char* p = begin;
   const char* const end = p + text.size();
@@ -653,7 +661,7 @@ ParameterLayout LayOutParameters(std::string_view text) {
         continue;
       case Role::kComment:
         layout.end = offset(TrimRight(std::string_view(begin, offset(p))).end());
-        return layout;
+        return;
       case Role::kObject:
         ++p;
         ReadToSeparator(&p, end);
@@ -673,7 +681,6 @@ ParameterLayout LayOutParameters(std::string_view text) {
     layout.items.push_back({slot, offset(item), offset(whole.end())});
   }
   layout.end = offset(TrimRight(text).end());
-  return layout;
 }
 
 std::string_view InstructionBuilder::Folded(char prefix, std::string_view name) {

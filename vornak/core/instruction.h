@@ -45,6 +45,8 @@ struct ParameterLayout {
   size_t end = 0;              // where the parameters end: the comment or the text's end, trimmed
 };
 ParameterLayout LayOutParameters(std::string_view param_text);
+// The same into |layout|, whose memory is reused: for callers that lay out every instruction.
+void LayOutParameters(std::string_view param_text, ParameterLayout* layout);
 
 // Where a symbol was first met: the part and the line of its source. Kept for every variable and
 // local object, so it is small; a warning finds the column again in the line.

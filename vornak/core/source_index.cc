@@ -15,6 +15,9 @@ namespace vornak {
 namespace {
 
 const std::vector<Mention> kNoMentions;
+
+// Whether |c| opens a parameter that names a symbol.
+bool NamesSymbol(char c) { return c == '$' || c == '%' || c == '@' || c == '&'; }
 const std::vector<InstructionSite> kNoInstructions;
 
 bool Before(const SourceSpan& span, int64_t line, uint32_t column) {
@@ -45,12 +48,22 @@ void SourceIndex::Grow(uint32_t part) {
   }
 }
 
-uint32_t SourceIndex::LabelId(uint32_t part, std::string_view name) {
-  key_.assign(std::to_string(part)).push_back('\0');
+// The key of a label: its part's number in four bytes, then its name.
+void SourceIndex::LabelKey(uint32_t part, std::string_view name) {
+  key_.assign(reinterpret_cast<const char*>(&part), sizeof part);
   key_.append(name);
-  const auto [found, is_new] = label_ids_.try_emplace(key_, static_cast<uint32_t>(labels_.size()));
-  if (is_new) labels_.push_back({part, std::string(name), std::nullopt, -1});
-  return found->second;
+}
+
+uint32_t SourceIndex::LabelId(uint32_t part, std::string_view name) {
+  LabelKey(part, name);
+  const uint32_t id = label_ids_.Intern(key_);
+  if (id == labels_.size()) labels_.push_back({part, std::string(name), std::nullopt, -1});
+  return id;
+}
+
+void SourceIndex::Folded(char prefix, std::string_view name) {
+  key_.assign(1, prefix).append(name);
+  platform::UpperAsciiInPlace(&key_);
 }
 
 void SourceIndex::MissionDirective(uint32_t part, int64_t line, size_t name_offset,
@@ -83,22 +96,24 @@ void SourceIndex::Instruction(uint32_t part, int64_t line, std::string_view raw,
                                  negated,
                                  -1});
   const std::string_view params = raw.substr(params_offset);
-  const ParameterLayout layout = LayOutParameters(params);
-  for (const ParameterLayout::Item& item : layout.items) {
+  // Most parameters are numbers and strings, which name nothing.
+  if (std::none_of(params.begin(), params.end(), NamesSymbol)) return;
+  LayOutParameters(params, &layout_);
+  for (const ParameterLayout::Item& item : layout_.items) {
     const std::string_view text = params.substr(item.begin, item.end - item.begin);
     const SourceSpan span{part, line, static_cast<uint32_t>(params_offset + item.begin + 1),
                           static_cast<uint32_t>(text.size())};
     const std::string_view name = text.substr(1);
     switch (text[0]) {
       case '$': {
-        key_.assign("$").append(platform::UpperAscii(platform::Trim(name)));
+        Folded('$', platform::Trim(name));
         const std::optional<uint32_t> folded = symbols.folded_variables.Find(key_);
         const uint32_t id = folded ? symbols.folded_variable_ids[*folded] : kNoSymbol;
         mentions_[part].push_back({SymbolKind::kVariable, false, id, span});
         break;
       }
       case '%': {
-        key_.assign("%").append(platform::UpperAscii(platform::Trim(name)));
+        Folded('%', platform::Trim(name));
         const std::optional<uint32_t> spelling = symbols.object_spellings.Find(key_);
         if (!spelling) break;
         const ObjectRef object = symbols.objects[*spelling];
@@ -111,8 +126,9 @@ void SourceIndex::Instruction(uint32_t part, int64_t line, std::string_view raw,
       }
       case '@':
         // The name as construction keeps it: blanks after "@" stay, so "@ LOOP" names no label.
-        mentions_[part].push_back(
-            {SymbolKind::kLabel, false, LabelId(part, platform::UpperAscii(name)), span});
+        name_.assign(name);
+        platform::UpperAsciiInPlace(&name_);
+        mentions_[part].push_back({SymbolKind::kLabel, false, LabelId(part, name_), span});
         break;
       case '&':
         pending_missions_.push_back(
@@ -167,12 +183,9 @@ void SourceIndex::Finish(const BuildState& state) {
       if (mention.kind != SymbolKind::kLabel || mention.definition) continue;
       const LabelSymbol& wanted = labels_[mention.symbol];
       if (wanted.definition || wanted.part == 0) continue;
-      key_.assign("0").push_back('\0');
-      key_.append(wanted.name);
-      const auto main_label = label_ids_.find(key_);
-      if (main_label != label_ids_.end() && labels_[main_label->second].definition) {
-        mention.symbol = main_label->second;
-      }
+      LabelKey(0, wanted.name);
+      const std::optional<uint32_t> main_label = label_ids_.Find(key_);
+      if (main_label && labels_[*main_label].definition) mention.symbol = *main_label;
     }
   }
   const std::vector<int32_t> numbers =

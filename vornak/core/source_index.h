@@ -16,8 +16,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "vornak/core/instruction.h"
+#include "vornak/core/name_table.h"
 
 namespace vornak {
 
@@ -115,13 +117,16 @@ class SourceIndex {
 
  private:
   void Grow(uint32_t part);
+  // |prefix| and |name| upper-cased, in key_: the spelling the symbol tables keep.
+  void Folded(char prefix, std::string_view name);
+  void LabelKey(uint32_t part, std::string_view name);
   uint32_t LabelId(uint32_t part, std::string_view name);
 
   std::vector<std::vector<Mention>> mentions_;  // by part
   std::vector<std::vector<InstructionSite>> instructions_;
   std::vector<PartLayout> layouts_;
   std::vector<LabelSymbol> labels_;
-  std::unordered_map<std::string, uint32_t> label_ids_;  // part number, NUL, name
+  NameTable label_ids_;  // by the part's number in four bytes and the name: the label's id
   // Mission references met, by mention: the name, until Finish turns it into a part.
   struct PendingMission {
     uint32_t part;
@@ -130,6 +135,8 @@ class SourceIndex {
   };
   std::vector<PendingMission> pending_missions_;
   std::string key_;  // scratch
+  std::string name_;
+  ParameterLayout layout_;
 };
 
 }  // namespace vornak
