@@ -10,7 +10,6 @@
 #include "lsp/analysis.h"
 #include "platform/text.h"
 #include "vornak/core/opcode_table.h"
-#include "vornak/core/scm_format.h"
 
 namespace lsp {
 namespace {
@@ -155,20 +154,23 @@ std::optional<CompletionAnswer> ProjectAnalysis::Complete(const std::string& pat
     case Context::Kind::kVariable:
       for (const uint32_t id : state.symbols.variables.IdsInOrder()) {
         const std::string& name = state.symbols.variables.Spelling(id);
-        const int64_t offset =
-            state.symbols.variables.Slot(id) * vornak::kVariableSize + vornak::kSegmentJumpSize;
-        entries.push_back({name.substr(1), CompletionKind::kVariable,
-                           "global variable, offset " + std::to_string(offset)});
+        std::string detail = "global variable";
+        if (id < state.variable_offsets.size()) {
+          detail += ", offset " + std::to_string(state.variable_offsets[id]);
+        }
+        entries.push_back({name.substr(1), CompletionKind::kVariable, std::move(detail)});
       }
       break;
     case Context::Kind::kObject:
       for (const vornak::ModelCatalogue::Model& model : state.models.models()) {
         entries.push_back({model.name.substr(1), CompletionKind::kModel, "model " + model.number});
       }
+      // Local objects follow the entries a source lists in the object table.
       for (const uint32_t id : state.symbols.local_objects.IdsInOrder()) {
-        entries.push_back(
-            {state.symbols.local_objects.Spelling(id).substr(1), CompletionKind::kObject,
-             "local object -" + std::to_string(state.symbols.local_objects.Slot(id) + 1)});
+        const uint32_t number =
+            state.symbols.listed_object_count + state.symbols.local_objects.Slot(id) + 1;
+        entries.push_back({state.symbols.local_objects.Spelling(id).substr(1),
+                           CompletionKind::kObject, "local object -" + std::to_string(number)});
       }
       break;
   }

@@ -78,9 +78,10 @@ std::string ProjectAnalysis::HoverOfMention(const Mention& mention, uint32_t par
              "; no other part can reach it.";
     }
     case SymbolKind::kVariable: {
+      // Where the build placed it: by its pin in an exact source, else by the order of names.
       const std::string& name = state.symbols.variables.Spelling(mention.symbol);
-      const int64_t offset = state.symbols.variables.Slot(mention.symbol) * vornak::kVariableSize +
-                             vornak::kSegmentJumpSize;
+      if (mention.symbol >= state.variable_offsets.size()) return "global variable " + Code(name);
+      const int64_t offset = state.variable_offsets[mention.symbol];
       return "global variable " + Code(name) + " · offset " + Offset(offset) + ", written " +
              Code("$var" + std::to_string(offset)) + " by the disassembler.";
     }

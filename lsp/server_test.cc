@@ -99,6 +99,21 @@ TEST_F(ServerTest, HoverTellsWhatTheBuildKnows) {
   EXPECT_EQ(hover(0, 0), "");
 }
 
+// A source that pins a variable or lists the object table places them so; hover says where.
+TEST_F(ServerTest, HoverFollowsAnExactSourcesHeader) {
+  client_.Change(main_,
+                 "#variable $tide 100\n#object \"Buoy light\"\n  SET_VAR $tide, 1\n"
+                 "  PLACE_OBJECT %buoy light, %lamp\n  REMOVE_OBJECT %lamp\n",
+                 2);
+  const auto hover = [&](int line, int character) {
+    return Result("textDocument/hover", At(main_, line, character))["contents"]["value"]
+        .get<std::string>();
+  };
+  EXPECT_NE(hover(2, 12).find("offset 100 (0x64)"), std::string::npos) << hover(2, 12);
+  EXPECT_NE(hover(3, 17).find("entry 1 of the object table"), std::string::npos) << hover(3, 17);
+  EXPECT_NE(hover(3, 30).find("number `-2`"), std::string::npos) << hover(3, 30);
+}
+
 TEST_F(ServerTest, HoverOnAMissionLabelGivesTheValueItsJumpsStore) {
   client_.Open(dock_, "  SET_VAR $shift, 2\n@loop\n  GOTO @loop\n");
   const Json result = Result("textDocument/hover", At(dock_, 2, 8));
