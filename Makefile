@@ -24,7 +24,7 @@ deps:
 # The tests need the language server, so its build is required rather than left out.
 test: CMAKE_FLAGS += -DREQUIRE_LSP=ON
 test: deps
-	$(MAKE) build CMAKE_FLAGS="$(CMAKE_FLAGS)"
+	$(MAKE) --no-print-directory build CMAKE_FLAGS="$(CMAKE_FLAGS)"
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 example: build

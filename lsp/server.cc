@@ -114,6 +114,9 @@ void Server::Request(const Message& message) {
     if (handler == requests_.end()) {
       throw RequestError{ErrorCode::kMethodNotFound, "no method " + message.method};
     }
+    // A request wants the latest build anyway: what it changed is published first, so that a
+    // client that never pauses still gets its diagnostics.
+    if (initialized_) Idle();
     send_(ResponseMessage(message.id, (this->*handler->second)(message.params)));
   } catch (const RequestError& error) {
     send_(ErrorMessage(message.id, error.code, error.message));

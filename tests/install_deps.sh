@@ -30,10 +30,12 @@ if ! command -v npm >/dev/null 2>&1; then
   echo "install_deps: npm is needed for the editor tests (Debian package npm, or Node.js 20)" >&2
   exit 1
 fi
-# npm ci again only when the lock file changed since the last install.
+# npm ci again only when the lock file's content changed since the last install.
 vscode=$root/editors/vscode
-stamp=$vscode/node_modules/.package-lock.json
-if [ ! -f "$stamp" ] || [ "$vscode/package-lock.json" -nt "$stamp" ]; then
+stamp=$vscode/node_modules/.lock-installed
+wanted=$(cksum <"$vscode/package-lock.json")
+if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$wanted" ]; then
   echo "install_deps: npm ci in editors/vscode"
   (cd "$vscode" && npm ci --no-audit --no-fund --loglevel=error)
+  printf '%s\n' "$wanted" >"$stamp"
 fi

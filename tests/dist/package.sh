@@ -1,7 +1,7 @@
 #!/bin/sh
-# The Debian package: built by CPack, unpacked with dpkg-deb, and both tools run from the
-# unpacked tree as an unprivileged user (uid 65534) who cannot write to it, with the
-# configuration in that user's ~/.config. Needs root to change users; skipped (77) otherwise.
+# The Debian package: built by CPack, unpacked with dpkg-deb, and the tools and the language
+# server run from the unpacked tree as an unprivileged user (uid 65534) who cannot write to it,
+# with the configuration in that user's ~/.config. Needs root to change users; skipped (77) otherwise.
 #
 #   sh tests/dist/package.sh BUILD_DIR
 set -eu
@@ -48,4 +48,17 @@ as_user vornak project.ini >"$work/vornak.out" || { cat "$work/vornak.out"; fail
 grep -q '3 Mission(s)' "$work/vornak.out" || fail "vornak showed no summary"
 grep -q '^failed=0' "$work/home/.local/state/vornak/Vornak.log" || fail "no result file"
 as_user mavren -q harbour.scm -o out/ || fail "mavren failed"
+
+# The language server, with the same configuration: a source with a fault gets its diagnostic.
+frame() { printf 'Content-Length: %d\r\n\r\n%s' "${#1}" "$1"; }
+uri="file://$work/harbour/scripts/main.gsr"
+{
+  frame '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}}'
+  frame '{"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"'"$uri"'","languageId":"gsr","version":1,"text":"  BOGUS 1\n"}}}'
+  frame '{"jsonrpc":"2.0","id":2,"method":"shutdown"}'
+  frame '{"jsonrpc":"2.0","method":"exit"}'
+} >"$work/lsp.in"
+as_user vornak-lsp <"$work/lsp.in" >"$work/lsp.out" || fail "vornak-lsp did not end its session"
+grep -q 'BOGUS is not a valid instruction or label' "$work/lsp.out" ||
+  { cat "$work/lsp.out"; fail "vornak-lsp published no diagnostic"; }
 [ -s "$work/harbour/out/harbour.gsr" ] || fail "mavren wrote no sources"
