@@ -1,13 +1,13 @@
-// One build of a project in memory, as `vornak --check` builds it: the tool configuration and the
-// project are read and checked, every source is read, laid out and encoded, and nothing is
-// written. Open documents take the place of their files, and the build keeps an index of its
-// sources for navigation.
+// One build of a project in memory, as `vornak --check` builds it (vornak::CheckBuild): the tool
+// configuration and the project are read and checked, every source is read, laid out and encoded,
+// and nothing is written. Open documents take the place of their files, and the build keeps an
+// index of its sources for navigation.
 //
 // Paths in the project file and in the tool configuration are taken from the project file's
 // folder, as when vornak runs in that folder (`vornak -C FOLDER PROJECT.ini`).
 #pragma once
 
-#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,8 +25,8 @@ struct BuildSettings {
   std::string tool_config;  // the configuration vornak would read; empty when none was found
 };
 
-// The text of the open document at an absolute, canonical path; none when it is not open.
-using Overlay = std::function<std::optional<std::string_view>(const std::string& path)>;
+// The texts of the open documents, by their absolute, canonical paths.
+using Overlay = std::map<std::string, std::string>;
 
 struct ProjectBuild {
   std::string operand;         // the project file, or a main source file built alone; canonical
@@ -35,7 +35,7 @@ struct ProjectBuild {
   vornak::BuildState state;
   vornak::SourceIndex index;
   bool started = false;  // the configuration and the project file passed their checks
-  bool ok = false;       // the build went through to its end without an error
+  bool ok = false;       // the build found no error
   // Each part's file, canonical; parallel to state.part_list.
   std::vector<std::string> part_paths;
 

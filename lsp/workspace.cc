@@ -68,10 +68,8 @@ bool Workspace::stale() const {
 }
 
 void Workspace::Build(const std::string& operand, Project& project) {
-  const Overlay overlay = [this](const std::string& path) -> std::optional<std::string_view> {
-    if (const Document* document = documents_.Find(path)) return document->text;
-    return std::nullopt;
-  };
+  Overlay overlay;
+  for (const auto& [path, document] : documents_.all()) overlay.emplace(path, document.text);
   project.analysis =
       std::make_unique<ProjectAnalysis>(BuildProject(operand, settings_.build, overlay));
   project.stale = false;

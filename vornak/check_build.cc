@@ -27,10 +27,11 @@ std::string AbsoluteNativePath(const std::string& stored) {
 }  // namespace
 
 BuildState CheckBuild(const Options& options, const std::string& tool_config_path,
-                      const SourceOpener& sources) {
+                      const SourceOpener& sources, SourceIndex* index) {
   BuildState state;
   state.diagnostics = Diagnostics(options.diagnostics);
   state.check_only = true;
+  state.index = index;
   platform::Console silent(nullptr);
   try {
     InitialiseAssembler(tool_config_path, options, &state);
@@ -44,6 +45,10 @@ BuildState CheckBuild(const Options& options, const std::string& tool_config_pat
       const bool memory = dynamic_cast<const std::bad_alloc*>(&failure) != nullptr;
       state.diagnostics.Error({}, memory ? "Out of memory" : failure.what());
     }
+  }
+  if (index != nullptr) {
+    index->Finish(state);
+    state.index = nullptr;
   }
   return state;
 }

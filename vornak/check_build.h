@@ -16,9 +16,10 @@ namespace vornak {
 
 // Checks the project of |options| (options.operand, the overrides, options.diagnostics) with the
 // tool configuration at |tool_config_path|. The state holds the diagnostics, the symbols and, when
-// reading succeeded, the parts. Throws only platform::Interrupted.
+// reading succeeded, the parts. With |index|, the build fills it, and it is finished however far
+// the build went. Throws only platform::Interrupted.
 BuildState CheckBuild(const Options& options, const std::string& tool_config_path,
-                      const SourceOpener& sources);
+                      const SourceOpener& sources, SourceIndex* index = nullptr);
 
 // The files on disk, but for those whose texts |buffers| holds, each by its absolute path as the
 // file system knows it (the stored path's platform::NativePath, made absolute from the current

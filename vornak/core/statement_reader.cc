@@ -343,7 +343,7 @@ class Reader {
     AppendRecord(record);
     if (!builder_.warnings().empty()) TextWarnings(params);
     if (index_) {
-      index_->Instruction(static_cast<uint32_t>(part_), site_.line, raw_, OffsetOf(line),
+      index_->Instruction(static_cast<uint32_t>(part_), site_.line, site_.text, OffsetOf(line),
                           OffsetOf(params), *opcode, negated, state_.symbols);
     }
   }
