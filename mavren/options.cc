@@ -57,6 +57,13 @@ std::vector<OptionSpec> OptionTable(Options* o) {
          o->overrides.push_back({"exact", "1"});
          return std::string();
        }},
+      {"offsets", 0, "",
+       "end each instruction line with its offset in the compiled\nfile, as a comment (the "
+       "setting showoffsets=1)",
+       [o](std::string_view) {
+         o->overrides.push_back({"showoffsets", "1"});
+         return std::string();
+       }},
       {"force", 'f', "",
        "replace existing part files; without it, a run given\nan input or -o stops when one exists",
        platform::SetFlag(&o->force)},
@@ -101,7 +108,7 @@ void PrintHelp(std::FILE* out, const std::string& program_folder,
       "mavren.ini, section [settings]: inputfile (the compiled file; \"*\" stands for the\n"
       "settings file's folder), outputdir (prefix of every output file, e.g. *out/),\n"
       "nameopcodes, namevariables, namelabels, defaultindent, ifblockindent,\n"
-      "pardistance, padvariables, lineends (crlf or lf), exact.\n"
+      "pardistance, padvariables, lineends (crlf or lf), exact, showoffsets.\n"
       "scm_asm.ini: the opcode definitions, with optional [variables] and [labels].\n"
       "Each of the two is read from the first of these folders that holds it:\n"
       "%s"

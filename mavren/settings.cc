@@ -85,6 +85,8 @@ const Setting kSettings[] = {
        }
      }},
     {"exact", "0", [](const SettingValue& v, DisSettings* s) { s->exact = v.Number(); }},
+    {"showoffsets", "0",
+     [](const SettingValue& v, DisSettings* s) { s->show_offsets = v.Number(); }},
 };
 
 }  // namespace

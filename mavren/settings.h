@@ -36,6 +36,9 @@ struct DisSettings {
   int16_t pad_variables = 0;    // non-zero: unnamed global variables as "$var" and 5 digits
   std::string line_end = "\r\n";  // of every line of the part files: CR LF or LF
   int16_t exact = 0;  // non-zero: output that assembles to the input byte for byte
+  // non-zero: each instruction line ends with a comment holding its offset in the compiled file,
+  // and each part file begins with a comment line giving the part's number, start and end
+  int16_t show_offsets = 0;
 
   // Where the value of a setting came from, by key, when it is not the default: the settings
   // file's path, or "--set". Messages about a value name it.

@@ -148,7 +148,7 @@ TEST(SettingKeysTest, KnowsEveryKeyIgnoringCase) {
   EXPECT_FALSE(IsSettingKey("input"));
   EXPECT_EQ(SettingKeys(),
             "inputfile, outputdir, nameopcodes, namevariables, namelabels, defaultindent, "
-            "ifblockindent, pardistance, padvariables, lineends, exact");
+            "ifblockindent, pardistance, padvariables, lineends, exact, showoffsets");
 }
 
 // The program folder first, then the user's and the system's folders; each file on its own.

@@ -60,6 +60,10 @@ class SourceWriter {
   void MissionReference(const ParamSlot& slot, int position, int64_t instruction_start);
   void Variable(int64_t offset, int64_t instruction_start);
   void LabelReference(int64_t offset);
+  // With showoffsets: the comment that ends a line of code at |offset|, and the line that opens a
+  // part's file.
+  void OffsetComment(int64_t offset);
+  void PartComment(int part);
   // |count| spaces of the setting |key|; a negative count stops the run.
   void Indent(int16_t count, std::string_view key);
 
@@ -78,6 +82,7 @@ class SourceWriter {
 
 void SourceWriter::WritePart(int part) {
   sink_.BeginPart(PartPath(settings_, scan_.part_names[part]));
+  if (settings_.show_offsets != 0) PartComment(part);
   if (part == 0) HeaderBlock();
   if (exact_ != nullptr) {
     ExactPart(part);
@@ -133,6 +138,10 @@ void SourceWriter::RawBytes(const ExactItem& item) {
     reader_.Seek(at);
     LineIndent();
     WriteBytesLine(reader_.ReadBytes(end - at, "bytes"), text_);
+    if (settings_.show_offsets != 0) {
+      text_.Append(' ');
+      OffsetComment(at);
+    }
     text_.Append(settings_.line_end);
     at = end;
   }
@@ -164,6 +173,11 @@ void SourceWriter::Instruction(int part) {
     } else {
       Param(j, start);
     }
+  }
+  if (settings_.show_offsets != 0) {
+    // A line without parameters already ends in the opcode column's blank.
+    if (instruction_.param_count > 0) text_.Append(' ');
+    OffsetComment(start);
   }
   text_.Append(settings_.line_end);
 }
@@ -310,6 +324,27 @@ void SourceWriter::LabelReference(int64_t offset) {
   }
 }
 
+// The language's own comments, so the text still assembles to the same bytes.
+void SourceWriter::OffsetComment(int64_t offset) {
+  text_.Append("; ");
+  text_.Append(OffsetText(offset));
+}
+
+void SourceWriter::PartComment(int part) {
+  const int64_t start = layout_.part_offsets[part];
+  const int64_t end = layout_.part_offsets[part + 1];
+  text_.Append("; part ");
+  text_.Decimal(part);
+  text_.Append(": ");
+  text_.Append(OffsetText(start));
+  text_.Append(" to ");
+  text_.Append(OffsetText(end));
+  text_.Append(", ");
+  text_.Decimal(end - start);
+  text_.Append(" bytes");
+  text_.Append(settings_.line_end);
+}
+
 void SourceWriter::Indent(int16_t count, std::string_view key) {
   if (count < 0) {
     throw platform::Error(settings_.OriginOf(key) + ": the setting " + std::string(key) + "=" +
@@ -319,6 +354,12 @@ void SourceWriter::Indent(int16_t count, std::string_view key) {
 }
 
 }  // namespace
+
+std::string OffsetText(int64_t offset) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%06llX", static_cast<unsigned long long>(offset));
+  return text;
+}
 
 std::string HexWord(int value) {
   char digits[4];

@@ -32,6 +32,10 @@ class PartSink {
   virtual void EndPart(int64_t read_offset) = 0;
 };
 
+// An offset in the compiled file as the part files' comments give it: "0x", then at least six
+// upper-case hexadecimal digits ("0x01A2B3").
+std::string OffsetText(int64_t offset);
+
 // HexWord: |value| as exactly 4 lower-case hexadecimal digits of its 16-bit pattern (-1: ffff).
 std::string HexWord(int value);
 

@@ -281,6 +281,47 @@ TEST(SourceWriterTest, LabelsAfterTheLastInstructionEndTheirOwnPart) {
                                   }));
 }
 
+TEST(SourceWriterTest, OffsetsAsComments) {
+  Script script;
+  script.main = Op(1) + Int8(1) + Int8(2) + Op(7) + EndOfList();
+  script.missions = {Op(2) + Int32(-7) + Op(5) + Int8(3)};
+  const int64_t main = script.MainStart();
+  const int64_t mission = script.MissionStart(1);
+  ASSERT_EQ(main, 64 + 4);
+  DisSettings settings;
+  settings.show_offsets = 1;
+  std::vector<MemorySink::Part> parts = DisassembleText(script.Build(), kOpcodes, settings);
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(Lines(parts[0].text), (std::vector<std::string>{
+                                      "; part 0: 0x000044 to 0x00004D, 9 bytes",
+                                      "; disassembled by zelkar scm disassembler v1.0",
+                                      "",
+                                      "; mission references",
+                                      "    #mission mission_0",
+                                      "; main code",
+                                      "    SET_TIMER               1, 2 ; 0x000044",
+                                      "    LIST                    ; 0x00004A",
+                                  }));
+  EXPECT_EQ(Lines(parts[1].text), (std::vector<std::string>{
+                                      "; part 1: 0x00004D to 0x000058, 11 bytes",
+                                      "    GOTO                    @label84 ; 0x00004D",
+                                      "@label84",
+                                      "    0005                    3 ; 0x000054",
+                                  }));
+  ASSERT_EQ(mission + 7, 84);
+
+  // An exact disassembly writes bytes that are no instruction as #bytes, with their offset too.
+  script.missions = {Op(5) + Int8(3) + "\x09"};
+  settings.exact = 1;
+  parts = DisassembleText(script.Build(), kOpcodes, settings);
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(Lines(parts[1].text), (std::vector<std::string>{
+                                      "; part 1: 0x00004D to 0x000052, 5 bytes",
+                                      "    0005                    3 ; 0x00004D",
+                                      "    #bytes 09 ; 0x000051",
+                                  }));
+}
+
 TEST(SourceWriterTest, LongTextsCrossTheWriteBlocks) {
   // A label name longer than a write block, indents longer than the short run, and enough lines
   // that block ends fall inside them.

@@ -46,7 +46,7 @@ std::vector<TraitSet> TraitSets() {
 }
 
 // The writer's settings vary with the seed: names on and off, padded variables, narrow columns,
-// both line ends.
+// both line ends, offsets as comments or not.
 mavren::DisSettings SettingsFor(uint64_t seed) {
   mavren::DisSettings settings;
   settings.name_opcodes = seed % 2;
@@ -54,6 +54,7 @@ mavren::DisSettings SettingsFor(uint64_t seed) {
   settings.par_distance = static_cast<int16_t>(seed % 30);
   settings.default_indent = static_cast<int16_t>(seed % 5);
   if (seed % 3 == 0) settings.line_end = "\n";
+  settings.show_offsets = seed / 4 % 2;
   return settings;
 }
 

@@ -60,7 +60,7 @@ void ExpectRoundTrip(CaseFile file, uint64_t seed) {
 }
 
 // A project of its own for |seed|, with writer settings of its own: the plain disassembly with
-// padded variables, stated as exact=0, or the exact one.
+// padded variables, stated as exact=0, or the exact one; with offsets as comments or without.
 void ExpectRoundTrip(uint64_t seed, bool exact = false) {
   std::mt19937_64 rng(seed * 7919);
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
@@ -81,6 +81,8 @@ void ExpectRoundTrip(uint64_t seed, bool exact = false) {
     settings.push_back("exact=0");
     settings.push_back("padvariables=1");
   }
+  // Offsets as comments change no byte.
+  settings.push_back("showoffsets=" + std::to_string(pick(0, 1)));
   ExpectRoundTrip(RoundTripCase(options, settings), seed);
 }
 

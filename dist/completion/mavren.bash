@@ -17,14 +17,14 @@ _mavren() {
             compopt -o nospace
             COMPREPLY=($(compgen -W 'inputfile= outputdir= nameopcodes= namevariables=
                 namelabels= defaultindent= ifblockindent= pardistance= padvariables=
-                lineends= exact=' -- "$cur"))
+                lineends= exact= showoffsets=' -- "$cur"))
             return ;;
         --line-ends)
             COMPREPLY=($(compgen -W 'lf crlf' -- "$cur"))
             return ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--output --opcodes --config --set --line-ends --exact --force
+        COMPREPLY=($(compgen -W '--output --opcodes --config --set --line-ends --exact --offsets --force
             --verbose --quiet --help --version' -- "$cur"))
         return
     fi
