@@ -20,6 +20,8 @@
 #include "platform/ticks.h"
 #include "vornak/config.h"
 #include "vornak/core/pipeline.h"
+#include "vornak/report/offset_lookup.h"
+#include "vornak/report/report_files.h"
 #include "vornak/tool_config.h"
 
 namespace vornak {
@@ -119,8 +121,10 @@ class BuildLog {
 
 BuildLog ResultFile(const Options& options, const ToolConfigSource& config,
                     const RunContext& context) {
-  // A check leaves the result file as it was.
-  if (options.no_log || options.check) return BuildLog(BuildLog::Place::kNone, "", context.err);
+  // A check and a look-up leave the result file as it was.
+  if (options.no_log || options.check || options.find) {
+    return BuildLog(BuildLog::Place::kNone, "", context.err);
+  }
   if (!options.log.empty()) return BuildLog(BuildLog::Place::kFile, options.log, context.err);
   const std::optional<std::string> path =
       DefaultResultFile(config, context.program_path, context.environment);
@@ -193,7 +197,8 @@ int RunAssembler(const Options& options, const RunContext& context) {
   }
   const ToolConfigSource config =
       FindToolConfig(options.config, context.program_path, context.environment);
-  platform::Console console(options.quiet ? nullptr : context.out);
+  // A look-up prints its answer alone.
+  platform::Console console(options.quiet || options.find ? nullptr : context.out);
   PrintBanner(console);
   // Everything the run reads is remembered, so that the output replaces none of it; the program
   // itself is one of those files.
@@ -202,8 +207,13 @@ int RunAssembler(const Options& options, const RunContext& context) {
   BuildLog log = ResultFile(options, config, context);
   BuildState state;
   state.diagnostics = Diagnostics(options.diagnostics);
-  state.check_only = options.check;
+  state.check_only = options.check || options.find;
   Diagnostics& diagnostics = state.diagnostics;
+  const SourceOpener sources = FileSources();
+  // The map, the listing and a look-up read where everything stands from the index; a build that
+  // asks for none of them keeps none.
+  SourceIndex index;
+  ReportFiles reports;
   std::string failure;
 
   // An interrupt stops the run like a failure, with a status of its own.
@@ -212,6 +222,10 @@ int RunAssembler(const Options& options, const RunContext& context) {
   try {
     InitialiseAssembler(config.path, options, &state);
     OpenProject(options, &state);
+    reports = ReportFiles(options, state.output);
+    state.other_outputs = reports.Paths();
+    if (reports.any() || options.find) state.index = &index;
+    state.keep_image = reports.need_image() || options.find;
     started = true;
   } catch (const platform::Interrupted& interrupt) {
     interrupt_status = interrupt.exit_status();
@@ -226,17 +240,23 @@ int RunAssembler(const Options& options, const RunContext& context) {
   }
 
   bool success = false;
+  std::optional<OffsetAnswer> answer;
   if (started) {
     const size_t errors_before = diagnostics.error_count();
     const uint32_t start = platform::TickCount();
     try {
-      success = CompileProject(&state, FileSources(), console);
+      success = CompileProject(&state, sources, console);
+      if (state.index) index.Finish(state);
+      if (success && reports.any()) reports.Write(state, index, sources);
+      if (success && options.find) answer = LookUpOffset(state, index, sources, *options.find);
     } catch (const platform::Interrupted& interrupt) {
+      success = false;
       interrupt_status = interrupt.exit_status();
       failure = interrupt.what();
       log.RecordFailure(failure);
       RecordUnreported(diagnostics, errors_before, failure);
     } catch (const std::exception& error) {
+      success = false;
       failure = FailureMessage(error);
       log.RecordFailure(failure);
       RecordUnreported(diagnostics, errors_before, failure);
@@ -257,11 +277,13 @@ int RunAssembler(const Options& options, const RunContext& context) {
   if (options.operand.empty()) {
     std::fputs("Try 'vornak --help' for more information.\n", context.err);
   }
+  if (answer) std::fputs(answer->text.c_str(), context.out);
   ReleaseBuildState(&state);
   console.Line();
   console.Line();
   console.Flush();
   if (interrupt_status != 0) return interrupt_status;
+  if (answer && !answer->inside) return 1;
   return success && logged ? 0 : 1;
 }
 

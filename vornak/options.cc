@@ -1,5 +1,6 @@
 #include "vornak/options.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/command_line.h"
@@ -57,6 +58,49 @@ platform::OptionHandler TakeColor(ColorMode* mode) {
   };
 }
 
+platform::OptionHandler TakeMapFormat(Options* o) {
+  return [o](std::string_view argument) -> std::string {
+    if (argument == "text") {
+      o->map_format = MapFormat::kText;
+    } else if (argument == "json") {
+      o->map_format = MapFormat::kJson;
+    } else {
+      return "--map-format takes text or json, not '" + std::string(argument) + "'";
+    }
+    o->map_format_given = true;
+    return std::string();
+  };
+}
+
+// An offset in decimal, or in hexadecimal after "0x": at most 0xFFFFFFFF, as far as a 32-bit
+// offset of the game's messages goes.
+platform::OptionHandler TakeOffset(std::optional<int64_t>* offset) {
+  return [offset](std::string_view argument) -> std::string {
+    std::string_view digits = argument;
+    int base = 10;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+      digits.remove_prefix(2);
+      base = 16;
+    }
+    int64_t value = 0;
+    for (const char c : digits) {
+      const int digit = c >= '0' && c <= '9'                 ? c - '0'
+                        : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                             : -1;
+      value = value * base + digit;
+      if (digit < 0 || value > UINT32_MAX) {
+        return "--find takes an offset from 0 to 0xFFFFFFFF, in decimal or with 0x in "
+               "hexadecimal, not '" +
+               std::string(argument) + "'";
+      }
+    }
+    if (digits.empty()) return "--find takes an offset, in decimal or with 0x in hexadecimal";
+    *offset = value;
+    return std::string();
+  };
+}
+
 // Every option of vornak, in the order the help lists them.
 std::vector<OptionSpec> OptionTable(Options* o) {
   auto action = [o](Options::Action action) {
@@ -87,6 +131,18 @@ std::vector<OptionSpec> OptionTable(Options* o) {
        "read, lay out and encode everything and report, but write\n"
        "no compiled file and no result file",
        platform::SetFlag(&o->check)},
+      {"map", 0, "FILE",
+       "write a map of the compiled file: its header, parts,\n"
+       "labels, global variables, objects and models",
+       platform::StoreText(&o->map)},
+      {"map-format", 0, "FORM", "the map's form: text (the default) or json", TakeMapFormat(o)},
+      {"listing", 0, "FILE",
+       "write a listing: every source line with its offset and\nencoded bytes",
+       platform::StoreText(&o->listing)},
+      {"find", 0, "OFFSET",
+       "build as --check does and tell what lies at OFFSET of the\n"
+       "compiled file (decimal, or hexadecimal after 0x)",
+       TakeOffset(&o->find)},
       {"warning", 'W', "NAME",
        "turn warning NAME on (-Wno-NAME: off; -Wall: all;\n"
        "-Werror: warnings are errors)",
@@ -112,6 +168,10 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options* options)
   }
   if (operands.size() > 1) return "extra operand '" + operands[1] + "'";
   if (!operands.empty()) options->operand = operands[0];
+  if (options->map_format_given && options->map.empty()) return "--map-format needs --map FILE";
+  if (options->find && (!options->map.empty() || !options->listing.empty())) {
+    return "--find writes nothing, so it does not go with --map or --listing";
+  }
   return std::nullopt;
 }
 

@@ -12,6 +12,9 @@
 
 namespace vornak {
 
+// The form of the map file.
+enum class MapFormat { kText, kJson };
+
 struct Options {
   enum class Action { kBuild, kHelp, kVersion };
   Action action = Action::kBuild;
@@ -28,6 +31,13 @@ struct Options {
   std::string directory;    // the folder to change to before anything else
   bool quiet = false;       // nothing on standard output
   bool check = false;       // report only: no compiled file and no result file
+  std::string map;          // the map file to write, if any
+  MapFormat map_format = MapFormat::kText;
+  bool map_format_given = false;  // --map-format was given (it needs --map)
+  std::string listing;            // the listing file to write, if any
+  // --find: build as --check does, write nothing, and tell what lies at this offset of the
+  // compiled file.
+  std::optional<int64_t> find;
   DiagnosticOptions diagnostics;       // -W, -Werror, --max-errors
   ColorMode color = ColorMode::kAuto;  // of the diagnostics on standard error
 };

@@ -14,7 +14,7 @@ _vornak() {
     local prev=${COMP_WORDS[COMP_CWORD-1]}
     COMPREPLY=()
     case $prev in
-        -o|--output|--opcodes|--ide|--config|--log)
+        -o|--output|--opcodes|--ide|--config|--log|--map|--listing)
             compopt -o filenames
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
@@ -25,7 +25,10 @@ _vornak() {
         --color)
             COMPREPLY=($(compgen -W 'auto always never' -- "$cur"))
             return ;;
-        --max-errors)
+        --map-format)
+            COMPREPLY=($(compgen -W 'text json' -- "$cur"))
+            return ;;
+        --max-errors|--find)
             return ;;
         -W|--warning)
             COMPREPLY=($(compgen -W "$(_vornak_warnings)" -- "$cur"))
@@ -37,8 +40,8 @@ _vornak() {
     fi
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--output --mission-dir --opcodes --ide --config --log
-            --no-log --directory --quiet --check --warning --max-errors --color --help
-            --version' -- "$cur"))
+            --no-log --directory --quiet --check --map --map-format --listing --find --warning
+            --max-errors --color --help --version' -- "$cur"))
         return
     fi
     # The operand: a project file or a main source file.

@@ -31,6 +31,9 @@ struct BuildState {
   // Where every symbol and instruction stands, filled by the build when one is given (editors,
   // listings); a build without one does none of that work.
   SourceIndex* index = nullptr;
+  // Keep the whole compiled file in |compiled| also when it goes to the output file or a check
+  // drops it: a listing and a look-up read its bytes.
+  bool keep_image = false;
 
   // Memory of the symbol and label tables, which live as long as the build. Held by pointer, so
   // that the tables' hold on it survives a move of the state; it comes first, because the
@@ -45,6 +48,9 @@ struct BuildState {
   std::vector<std::string> part_list;
   std::string output_path;                        // trimmed
   std::optional<platform::ReplacingFile> output;  // committed by a successful build only
+  // The further files a successful build is followed by (a map, a listing): each one's path as
+  // given and the path it replaces. Like the output, none may be a file the build reads.
+  std::vector<std::pair<std::string, std::string>> other_outputs;
 
   Symbols symbols = Symbols(tables.get());
   HeaderSpec header;                       // what the sources state about the header
@@ -56,6 +62,8 @@ struct BuildState {
 
   std::vector<int32_t> mission_numbers;  // by mission name id; -1 when the name is no mission
   int32_t code_start = 0;                // offset of the main part's first instruction
+  int64_t object_segment = 0;            // where the object segment starts
+  int64_t mission_segment = 0;           // where the mission segment starts
   int64_t instruction_total = 0;         // instructions in all parts
   // The header while the build writes it; after a build without an output file (tests), the
   // whole compiled file.

@@ -43,11 +43,9 @@ class ImageSink {
   void Flush() {
     const std::string_view bytes(block_.data(), used_);
     used_ = 0;
-    if (state_.check_only) {
-      return;
-    } else if (!state_.output) {
-      state_.compiled.append(bytes);
-    } else if (!state_.output->Write(bytes)) {
+    const bool to_file = state_.output && !state_.check_only;
+    if (state_.keep_image || (!state_.output && !state_.check_only)) state_.compiled.append(bytes);
+    if (to_file && !state_.output->Write(bytes)) {
       throw platform::Error("Cannot write file " + state_.output_path);
     }
   }
@@ -140,7 +138,7 @@ void EmitParts(BuildState* state, const SourceOpener& sources, platform::Console
     }
   }
   sink.Flush();
-  if (!state->output) return;
+  if (!state->output && state->other_outputs.empty()) return;
   // The last moment to stop: once the output is replaced, the build is done.
   platform::CheckInterrupt();
   try {
@@ -149,52 +147,14 @@ void EmitParts(BuildState* state, const SourceOpener& sources, platform::Console
     console.Line("  " + std::string(error.what()));
     throw;
   }
+  if (!state->output) return;
   if (!state->output->Commit()) throw platform::Error("Cannot write file " + state->output_path);
 }
 
-void ReleaseRecords(BuildState* state) {
-  for (ScriptPart& part : state->parts) {
-    part.records = {};
-    part.label_names = {};
-    part.label_offsets = {};
-  }
-  *state->records = RecordStore();
-}
-
-}  // namespace
-
-void RefuseInputAsOutput(const BuildState& state) {
-  if (!state.output) return;
-  if (const std::optional<std::string> input = platform::InputNamedBy(state.output->final_path())) {
-    throw platform::Error("Output " + state.output_path + " is also an input of this build (" +
-                          *input + ")");
-  }
-}
-
-int64_t WriteHeaderSegments(BuildState* state) {
-  const HeaderSpec& header = state->header;
-  const int64_t area = PlaceVariables(header, state->symbols.variables, &state->variable_offsets);
-  std::string& image = state->compiled;
-  image.clear();
-  WriteVariableSegment(header, area, &image);
-  const int64_t mission_segment = WriteObjectSegment(header, state->symbols.local_objects, &image);
-  state->code_start = ReserveMissionSegment(header, state->parts.size() - 1, &image);
-  return mission_segment;
-}
-
-EncodeContext ContextFor(const BuildState& state) {
-  EncodeContext context;
-  context.opcodes = &state.opcodes;
-  context.models = &state.models;
-  context.symbols = &state.symbols;
-  context.parts = &state.parts;
-  context.mission_numbers = &state.mission_numbers;
-  context.variable_offsets = &state.variable_offsets;
-  context.code_start = state.code_start;
-  return context;
-}
-
-void LayOutParts(BuildState* state) {
+// Lays the parts out; |kIndexed|: hands every record's offset and size to the build's index as
+// well. Two instances, so that the loop of a build without an index holds no test for one.
+template <bool kIndexed>
+void LayOut(BuildState* state) {
   EncodeContext context = ContextFor(*state);
   int64_t part_start = state->code_start;
   for (size_t index = 0; index < state->parts.size(); ++index) {
@@ -213,7 +173,10 @@ void LayOutParts(BuildState* state) {
       while (label < labels.size() && labels[label] == position) {
         labels[label++] = static_cast<int32_t>(offset);
       }
-      offset += record.known_size != 0 ? record.known_size : EncodedSize(record, context);
+      const int64_t size =
+          record.known_size != 0 ? record.known_size : EncodedSize(record, context);
+      if constexpr (kIndexed) state->index->Placed(index, position, offset, size);
+      offset += size;
       if (part_start + offset > kMaxFileSize) {
         throw platform::Error(
             "The compiled file would be larger than its 32-bit offsets can address");
@@ -223,6 +186,59 @@ void LayOutParts(BuildState* state) {
     part.Start = static_cast<int32_t>(part_start);
     part.Size = static_cast<int32_t>(offset);
     part_start += offset;
+  }
+}
+
+void ReleaseRecords(BuildState* state) {
+  for (ScriptPart& part : state->parts) {
+    part.records = {};
+    part.label_names = {};
+    part.label_offsets = {};
+  }
+  *state->records = RecordStore();
+}
+
+}  // namespace
+
+void RefuseInputAsOutput(const BuildState& state) {
+  const auto refuse = [](const std::string& path, const std::string& final_path) {
+    if (const std::optional<std::string> input = platform::InputNamedBy(final_path)) {
+      throw platform::Error("Output " + path + " is also an input of this build (" + *input + ")");
+    }
+  };
+  if (state.output) refuse(state.output_path, state.output->final_path());
+  for (const auto& [path, final_path] : state.other_outputs) refuse(path, final_path);
+}
+
+int64_t WriteHeaderSegments(BuildState* state) {
+  const HeaderSpec& header = state->header;
+  const int64_t area = PlaceVariables(header, state->symbols.variables, &state->variable_offsets);
+  std::string& image = state->compiled;
+  image.clear();
+  state->object_segment = WriteVariableSegment(header, area, &image);
+  const int64_t mission_segment = WriteObjectSegment(header, state->symbols.local_objects, &image);
+  state->mission_segment = mission_segment;
+  state->code_start = ReserveMissionSegment(header, state->parts.size() - 1, &image);
+  return mission_segment;
+}
+
+EncodeContext ContextFor(const BuildState& state) {
+  EncodeContext context;
+  context.opcodes = &state.opcodes;
+  context.models = &state.models;
+  context.symbols = &state.symbols;
+  context.parts = &state.parts;
+  context.mission_numbers = &state.mission_numbers;
+  context.variable_offsets = &state.variable_offsets;
+  context.code_start = state.code_start;
+  return context;
+}
+
+void LayOutParts(BuildState* state) {
+  if (state->index) {
+    LayOut<true>(state);
+  } else {
+    LayOut<false>(state);
   }
 }
 

@@ -22,9 +22,10 @@ namespace vornak {
 // that of the first, which the console shows.
 bool CompileProject(BuildState* state, const SourceOpener& sources, platform::Console& console);
 
-// Throws platform::Error "Output FILE is also an input of this build (NAME)" when state->output
-// would replace a file the build reads (the same file by identity, so links and other spellings
-// are caught), or is to read, such as the result file; see platform/run_scope.h.
+// Throws platform::Error "Output FILE is also an input of this build (NAME)" when state->output or
+// one of state->other_outputs would replace a file the build reads (the same file by identity, so
+// links and other spellings are caught), or is to read, such as the result file; see
+// platform/run_scope.h.
 void RefuseInputAsOutput(const BuildState& state);
 
 // Places the global variables, writes the variable and object segments into state->compiled and

@@ -9,7 +9,6 @@
 #include "vornak/core/build_state.h"
 #include "vornak/core/encoder.h"
 #include "vornak/core/instruction.h"
-#include "vornak/core/pipeline.h"
 
 namespace vornak {
 namespace {
@@ -161,18 +160,13 @@ void SourceIndex::LaidOut(const BuildState& state) {
     const std::optional<uint32_t> id = part.label_names.Find(label.name);
     if (id && *id < part.label_offsets.size()) label.offset = part.label_offsets[*id];
   }
-  EncodeContext context = ContextFor(state);
-  for (size_t part = 0; part < state.parts.size(); ++part) {
-    context.current_part = part;
-    RecordReader records(state.parts[part].records);
-    int64_t offset = 0;
-    TOpCode record;
-    for (InstructionSite& site : instructions_[part]) {
-      if (!records.Next(&record)) break;
-      site.offset = offset;
-      offset += record.known_size != 0 ? record.known_size : EncodedSize(record, context);
-    }
-  }
+}
+
+void SourceIndex::Placed(size_t part, size_t position, int64_t offset, int64_t size) {
+  if (part >= instructions_.size() || position >= instructions_[part].size()) return;
+  InstructionSite& site = instructions_[part][position];
+  site.offset = offset;
+  site.size = size;
 }
 
 void SourceIndex::Finish(const BuildState& state) {

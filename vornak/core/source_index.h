@@ -57,6 +57,7 @@ struct InstructionSite {
   uint16_t opcode = 0;  // 0 for raw bytes
   bool negated = false;
   int64_t offset = -1;  // from the start of its part, once laid out
+  int64_t size = 0;     // its encoded bytes, once laid out
 };
 
 struct LabelSymbol {
@@ -87,7 +88,9 @@ class SourceIndex {
   // Raw bytes in place of an instruction: a "#bytes" line, its word from |word_offset|.
   void RawBytes(uint32_t part, int64_t line, size_t word_offset, size_t word_length);
 
-  // Fed by the pipeline once every part is laid out: part starts, label and instruction offsets.
+  // Fed by the layout as it sizes the |position|th record of |part| (an instruction or #bytes).
+  void Placed(size_t part, size_t position, int64_t offset, int64_t size);
+  // Fed by the pipeline once every part is laid out: part starts and label offsets.
   void LaidOut(const BuildState& state);
 
   // Settles label references and mission names; call once reading is over (whether or not the
