@@ -9,9 +9,9 @@
 namespace lsp {
 namespace {
 
-using platform::OptionSpec;
+using platform::OptionRow;
 
-std::vector<OptionSpec> OptionTable(Options* o) {
+std::vector<OptionRow> OptionTable(Options* o) {
   auto action = [o](Options::Action action) {
     return [o, action](std::string_view) {
       o->action = action;
@@ -29,7 +29,7 @@ std::vector<OptionSpec> OptionTable(Options* o) {
 }  // namespace
 
 std::optional<std::string> ParseOptions(int argc, char** argv, Options* options) {
-  const std::vector<OptionSpec> table = OptionTable(options);
+  const std::vector<OptionRow> table = OptionTable(options);
   std::vector<std::string> operands;
   if (std::optional<std::string> error = platform::ParseCommandLine(argc, argv, table, &operands)) {
     return error;

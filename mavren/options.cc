@@ -6,7 +6,7 @@
 namespace mavren {
 namespace {
 
-using platform::OptionSpec;
+using platform::OptionRow;
 
 // "-s KEY=VALUE": a key the settings know, and a value read later by the file's rules.
 platform::OptionHandler SettingHandler(Options* o) {
@@ -34,7 +34,7 @@ platform::OptionHandler LineEndsHandler(Options* o) {
 }
 
 // Every option of mavren, in the order the help lists them.
-std::vector<OptionSpec> OptionTable(Options* o) {
+std::vector<OptionRow> OptionTable(Options* o) {
   auto action = [o](Options::Action action) {
     return [o, action](std::string_view) {
       o->action = action;
@@ -77,7 +77,7 @@ std::vector<OptionSpec> OptionTable(Options* o) {
 }  // namespace
 
 std::optional<std::string> ParseOptions(int argc, char** argv, Options* options) {
-  const std::vector<OptionSpec> table = OptionTable(options);
+  const std::vector<OptionRow> table = OptionTable(options);
   std::vector<std::string> operands;
   if (std::optional<std::string> error = platform::ParseCommandLine(argc, argv, table, &operands)) {
     return error;

@@ -19,20 +19,20 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 // The message for a "?" from getopt_long: an unknown or ambiguous long option, a long option
 // given an argument it does not take, or an unknown short option.
-std::string Complaint(std::span<const OptionSpec> specs, std::string_view word, int optopt) {
+std::string Complaint(std::span<const OptionRow> table, std::string_view word, int optopt) {
   if (optopt == 0) {
     const std::string_view name = word.substr(2, word.find('=') - 2);
-    const auto matches = std::count_if(specs.begin(), specs.end(), [&](const OptionSpec& spec) {
-      return StartsWith(spec.long_name, name);
+    const auto matches = std::count_if(table.begin(), table.end(), [&](const OptionRow& row) {
+      return StartsWith(row.long_name, name);
     });
     if (matches > 1) return "option '--" + std::string(name) + "' is ambiguous";
     return "unrecognized option '" + std::string(word) + "'";
   }
-  for (size_t i = 0; i < specs.size(); ++i) {
-    const OptionSpec& spec = specs[i];
+  for (size_t i = 0; i < table.size(); ++i) {
+    const OptionRow& row = table[i];
     if (optopt == kLongOnlyBase + static_cast<int>(i) ||
-        (spec.short_name != 0 && optopt == spec.short_name)) {
-      return "option '--" + std::string(spec.long_name) + "' doesn't allow an argument";
+        (row.short_name != 0 && optopt == row.short_name)) {
+      return "option '--" + std::string(row.long_name) + "' doesn't allow an argument";
     }
   }
   return "invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'";
@@ -61,23 +61,22 @@ OptionHandler SetFlag(bool* field) {
   };
 }
 
-std::optional<std::string> ParseCommandLine(int argc, char** argv,
-                                            std::span<const OptionSpec> specs,
+std::optional<std::string> ParseCommandLine(int argc, char** argv, std::span<const OptionRow> table,
                                             std::vector<std::string>* operands) {
   // A leading ":" makes a missing argument come back as ":" rather than "?".
   std::string short_options = ":";
   std::vector<std::string> names;
-  names.reserve(specs.size());
+  names.reserve(table.size());
   std::vector<option> long_options;
-  for (size_t i = 0; i < specs.size(); ++i) {
-    const OptionSpec& spec = specs[i];
-    const bool takes_argument = !spec.argument.empty();
-    if (spec.short_name != 0) {
-      short_options += spec.short_name;
+  for (size_t i = 0; i < table.size(); ++i) {
+    const OptionRow& row = table[i];
+    const bool takes_argument = !row.argument.empty();
+    if (row.short_name != 0) {
+      short_options += row.short_name;
       if (takes_argument) short_options += ':';
     }
-    names.emplace_back(spec.long_name);
-    const int value = spec.short_name != 0 ? spec.short_name : kLongOnlyBase + static_cast<int>(i);
+    names.emplace_back(row.long_name);
+    const int value = row.short_name != 0 ? row.short_name : kLongOnlyBase + static_cast<int>(i);
     long_options.push_back(
         {names.back().c_str(), takes_argument ? required_argument : no_argument, nullptr, value});
   }
@@ -95,10 +94,10 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv,
       }
       return "option requires an argument -- '" + std::string(1, static_cast<char>(optopt)) + "'";
     }
-    if (code == '?') return Complaint(specs, word, optopt);
-    for (size_t i = 0; i < specs.size(); ++i) {
+    if (code == '?') return Complaint(table, word, optopt);
+    for (size_t i = 0; i < table.size(); ++i) {
       if (long_options[i].val != code) continue;
-      std::string error = specs[i].take(optarg != nullptr ? optarg : "");
+      std::string error = table[i].take(optarg != nullptr ? optarg : "");
       if (!error.empty()) return error;
       break;
     }
@@ -107,22 +106,21 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv,
   return std::nullopt;
 }
 
-std::string FormatOptionHelp(std::span<const OptionSpec> specs) {
+std::string FormatOptionHelp(std::span<const OptionRow> table) {
   std::vector<std::string> heads;
   size_t width = 0;
-  for (const OptionSpec& spec : specs) {
-    std::string head =
-        spec.short_name != 0 ? std::string("  -") + spec.short_name + ", " : "      ";
-    head.append("--").append(spec.long_name);
-    if (!spec.argument.empty()) head.append(" ").append(spec.argument);
+  for (const OptionRow& row : table) {
+    std::string head = row.short_name != 0 ? std::string("  -") + row.short_name + ", " : "      ";
+    head.append("--").append(row.long_name);
+    if (!row.argument.empty()) head.append(" ").append(row.argument);
     width = std::max(width, head.size());
     heads.push_back(std::move(head));
   }
   std::string text;
-  for (size_t i = 0; i < specs.size(); ++i) {
+  for (size_t i = 0; i < table.size(); ++i) {
     text += heads[i];
     text.append(width + 2 - heads[i].size(), ' ');
-    for (char c : specs[i].help) {
+    for (char c : table[i].help) {
       text += c;
       if (c == '\n') text.append(width + 2, ' ');
     }

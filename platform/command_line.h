@@ -1,7 +1,7 @@
 // Command lines in the conventional form: options and operands in any order, "--" ends the
 // options, short options may be grouped ("-qf"), a long option may be shortened to a unique prefix
 // and takes its argument as "--name=VALUE" or as the next word. Each tool declares every option
-// once, with its help text, in a table of OptionSpec; the parser and the help block both read it.
+// once, with its help text, in a table of OptionRow; the parser and the help block both read it.
 #pragma once
 
 #include <cstdio>
@@ -18,7 +18,7 @@ namespace platform {
 // text when the value is taken.
 using OptionHandler = std::function<std::string(std::string_view argument)>;
 
-struct OptionSpec {
+struct OptionRow {
   std::string_view long_name;  // "output", without the dashes
   char short_name = 0;         // 'o', or 0 for a long option only
   std::string_view argument;   // the argument's name in the help ("FILE"); empty for a flag
@@ -32,16 +32,15 @@ OptionHandler StoreText(std::string* field);
 OptionHandler AppendText(std::vector<std::string>* list);
 OptionHandler SetFlag(bool* field);
 
-// Parses the arguments after the program name against |specs|, calling each option's handler in
+// Parses the arguments after the program name against |table|, calling each option's handler in
 // command-line order, and appends the operands to |operands|. Returns the message of the first
 // usage error ("unrecognized option '--bogus'"), or none. Reorders |argv|.
-std::optional<std::string> ParseCommandLine(int argc, char** argv,
-                                            std::span<const OptionSpec> specs,
+std::optional<std::string> ParseCommandLine(int argc, char** argv, std::span<const OptionRow> table,
                                             std::vector<std::string>* operands);
 
 // The options block of a help text: one line per option ("  -o, --output FILE  help"), the help
 // texts aligned in one column.
-std::string FormatOptionHelp(std::span<const OptionSpec> specs);
+std::string FormatOptionHelp(std::span<const OptionRow> table);
 
 // Writes "PROGRAM: MESSAGE" and "Try 'PROGRAM --help' for more information." to |err|.
 void PrintUsageError(std::FILE* err, std::string_view program, std::string_view message);

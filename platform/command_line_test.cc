@@ -16,7 +16,7 @@ struct Parsed {
 
 Parsed Parse(std::vector<std::string> words) {
   Parsed parsed;
-  const OptionSpec specs[] = {
+  const OptionRow table[] = {
       {"output", 'o', "FILE", "", StoreText(&parsed.output)},
       {"set", 's', "KEY=VALUE", "", AppendText(&parsed.sets)},
       {"quiet", 'q', "", "", SetFlag(&parsed.quiet)},
@@ -29,7 +29,7 @@ Parsed Parse(std::vector<std::string> words) {
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   parsed.error =
-      ParseCommandLine(static_cast<int>(words.size()), argv.data(), specs, &parsed.operands)
+      ParseCommandLine(static_cast<int>(words.size()), argv.data(), table, &parsed.operands)
           .value_or("");
   return parsed;
 }
@@ -68,11 +68,11 @@ TEST(ParseCommandLineTest, UsageErrors) {
 }
 
 TEST(FormatOptionHelpTest, AlignsTheHelpTexts) {
-  const OptionSpec specs[] = {
+  const OptionRow table[] = {
       {"output", 'o', "FILE", "where it goes", nullptr},
       {"line-ends", 0, "lf|crlf", "two lines\nof help", nullptr},
   };
-  EXPECT_EQ(FormatOptionHelp(specs),
+  EXPECT_EQ(FormatOptionHelp(table),
             "  -o, --output FILE        where it goes\n"
             "      --line-ends lf|crlf  two lines\n"
             "                           of help\n");

@@ -9,7 +9,7 @@
 namespace vornak {
 namespace {
 
-using platform::OptionSpec;
+using platform::OptionRow;
 
 // -Wname turns a warning on, -Wno-name off; -Wall turns every one on, -Werror makes them errors.
 platform::OptionHandler TakeWarning(DiagnosticOptions* diagnostics) {
@@ -102,7 +102,7 @@ platform::OptionHandler TakeOffset(std::optional<int64_t>* offset) {
 }
 
 // Every option of vornak, in the order the help lists them.
-std::vector<OptionSpec> OptionTable(Options* o) {
+std::vector<OptionRow> OptionTable(Options* o) {
   auto action = [o](Options::Action action) {
     return [o, action](std::string_view) {
       o->action = action;
@@ -161,7 +161,7 @@ std::vector<OptionSpec> OptionTable(Options* o) {
 }  // namespace
 
 std::optional<std::string> ParseOptions(int argc, char** argv, Options* options) {
-  const std::vector<OptionSpec> table = OptionTable(options);
+  const std::vector<OptionRow> table = OptionTable(options);
   std::vector<std::string> operands;
   if (std::optional<std::string> error = platform::ParseCommandLine(argc, argv, table, &operands)) {
     return error;

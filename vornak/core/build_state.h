@@ -11,12 +11,12 @@
 
 #include "platform/arena.h"
 #include "platform/replacing_file.h"
-#include "vornak/core/header_spec.h"
 #include "vornak/core/instruction.h"
 #include "vornak/core/opcode_table.h"
 #include "vornak/core/record_store.h"
 #include "vornak/core/script_part.h"
 #include "vornak/core/source_index.h"
+#include "vornak/core/stated_header.h"
 #include "vornak/diagnostics.h"
 #include "vornak/model_catalogue.h"
 
@@ -53,7 +53,7 @@ struct BuildState {
   std::vector<std::pair<std::string, std::string>> other_outputs;
 
   Symbols symbols = Symbols(tables.get());
-  HeaderSpec header;                       // what the sources state about the header
+  StatedHeader header;                     // what the sources state about the header
   std::vector<uint16_t> variable_offsets;  // by VariableList id, once reading is over
   std::vector<ScriptPart> parts;           // one per PartList entry
   // The parts' records; held by pointer, so that the parts' views of them survive a move of the

@@ -86,7 +86,7 @@ bool CanNameVariable(std::string_view name) {
   return !name.empty();
 }
 
-void PinVariable(DirectiveArgs& args, HeaderSpec* spec, InstructionBuilder* builder) {
+void PinVariable(DirectiveArgs& args, StatedHeader* header, InstructionBuilder* builder) {
   const std::string_view name = args.Word("a global variable ($NAME)");
   if (name[0] != '$' || !CanNameVariable(name.substr(1))) {
     throw platform::Error("'" + platform::Excerpt(name) +
@@ -95,43 +95,43 @@ void PinVariable(DirectiveArgs& args, HeaderSpec* spec, InstructionBuilder* buil
   const auto offset = static_cast<int32_t>(args.Number("the offset", 0, UINT16_MAX));
   args.End();
   const uint32_t id = builder->RegisterVariable(name.substr(1), name.data());
-  if (spec->pins.size() <= id) spec->pins.resize(id + 1, -1);
-  int32_t& pin = spec->pins[id];
+  if (header->pins.size() <= id) header->pins.resize(id + 1, -1);
+  int32_t& pin = header->pins[id];
   if (pin >= 0 && pin != offset) {
     throw platform::Error(platform::Excerpt(name) + " is pinned at " + std::to_string(pin) +
                           " and at " + std::to_string(offset));
   }
   pin = offset;
-  spec->variables_pinned = true;
+  header->variables_pinned = true;
 }
 
-void AreaBytes(DirectiveArgs& args, HeaderSpec* spec) {
-  if (!spec->variable_area) {
+void AreaBytes(DirectiveArgs& args, StatedHeader* header) {
+  if (!header->variable_area) {
     throw platform::Error("#variablebytes needs the area's size first (#variables SIZE)");
   }
-  const int64_t area_end = kSegmentJumpSize + *spec->variable_area;
+  const int64_t area_end = kSegmentJumpSize + *header->variable_area;
   const int64_t offset = args.Number("the offset", kSegmentJumpSize, INT32_MAX);
   std::string bytes = args.HexBytes();
   if (offset + static_cast<int64_t>(bytes.size()) > area_end) {
     throw platform::Error("the bytes from offset " + std::to_string(offset) +
                           " pass the end of the variable area at " + std::to_string(area_end));
   }
-  spec->area_bytes.push_back({offset, std::move(bytes)});
+  header->area_bytes.push_back({offset, std::move(bytes)});
 }
 
 void ListObject(DirectiveArgs& args, BuildState* state) {
   std::string entry = args.QuotedText("the object's entry", kObjectNameSize);
   args.End();
   entry.resize(kObjectNameSize, '\0');
-  HeaderSpec& spec = state->header;
-  spec.objects.push_back(entry);
+  StatedHeader& header = state->header;
+  header.objects.push_back(entry);
   // The name is the entry up to its first zero byte; an earlier entry of an equal name keeps it.
   const std::string_view name(
       entry.data(), entry.find('\0') == std::string::npos ? entry.size() : entry.find('\0'));
   Symbols& symbols = state->symbols;
   symbols.listed_objects.try_emplace(platform::SortKey(name),
-                                     static_cast<uint32_t>(spec.objects.size()));
-  symbols.listed_object_count = static_cast<uint32_t>(spec.objects.size());
+                                     static_cast<uint32_t>(header.objects.size()));
+  symbols.listed_object_count = static_cast<uint32_t>(header.objects.size());
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ DirectiveKind KindOfDirective(std::string_view word) {
 
 void ReadHeaderDirective(std::string_view word, std::string_view arg_text, BuildState* state,
                          InstructionBuilder* builder) {
-  HeaderSpec& spec = state->header;
+  StatedHeader& header = state->header;
   DirectiveArgs args(arg_text);
   switch (*Find(word)) {
     case Directive::kJump: {
@@ -154,30 +154,31 @@ void ReadHeaderDirective(std::string_view word, std::string_view arg_text, Build
       jump.type = static_cast<uint8_t>(args.Number("the type byte", 0, UINT8_MAX));
       jump.after = static_cast<uint8_t>(args.Number("the byte after the target", 0, UINT8_MAX));
       args.End();
-      SetOnce(&spec.jumps[static_cast<size_t>(segment)], jump,
+      SetOnce(&header.jumps[static_cast<size_t>(segment)], jump,
               "the jump of the " + std::string(kSegmentNames[static_cast<size_t>(segment)]) +
                   " segment");
       return;
     }
     case Directive::kVariables:
-      SetOnce(&spec.variable_area, args.Number("the variable area's size", 0, INT32_MAX),
+      SetOnce(&header.variable_area, args.Number("the variable area's size", 0, INT32_MAX),
               "the variable area's size");
       args.End();
-      spec.variables_pinned = true;
+      header.variables_pinned = true;
       return;
     case Directive::kVariable:
-      return PinVariable(args, &spec, builder);
+      return PinVariable(args, &header, builder);
     case Directive::kVariableBytes:
-      return AreaBytes(args, &spec);
+      return AreaBytes(args, &header);
     case Directive::kSignature:
-      SetOnce(&spec.signature, args.QuotedText("the signature", kObjectNameSize), "the signature");
+      SetOnce(&header.signature, args.QuotedText("the signature", kObjectNameSize),
+              "the signature");
       args.End();
-      spec.signature->resize(kObjectNameSize, '\0');
+      header.signature->resize(kObjectNameSize, '\0');
       return;
     case Directive::kObject:
       return ListObject(args, state);
     case Directive::kObjectCount:
-      SetOnce(&spec.object_count, Int32Arg(args, "the object count"), "the object count");
+      SetOnce(&header.object_count, Int32Arg(args, "the object count"), "the object count");
       args.End();
       return;
     case Directive::kPadding: {
@@ -185,16 +186,16 @@ void ReadHeaderDirective(std::string_view word, std::string_view arg_text, Build
       if (segment == Segment::kVariables) {
         throw platform::Error("the variable segment has no padding: its size is #variables");
       }
-      (segment == Segment::kObjects ? spec.object_padding : spec.mission_padding) +=
+      (segment == Segment::kObjects ? header.object_padding : header.mission_padding) +=
           args.HexBytes();
       return;
     }
     case Directive::kMainEnd:
-      SetOnce(&spec.main_end, Int32Arg(args, "the main part's end"), "the main part's end");
+      SetOnce(&header.main_end, Int32Arg(args, "the main part's end"), "the main part's end");
       args.End();
       return;
     case Directive::kMainSize:
-      SetOnce(&spec.main_size, Int32Arg(args, "the main part's size"), "the main part's size");
+      SetOnce(&header.main_size, Int32Arg(args, "the main part's size"), "the main part's size");
       args.End();
       return;
     case Directive::kBytes:

@@ -1,7 +1,7 @@
 // The directives beyond #MISSION. Header directives state what the compiled file's header holds
-// where it is not what the assembler would choose (see header_spec.h); they stand in the main part
-// before its first instruction, so that everything read after them is read against them. #bytes
-// places bytes in the code as they are, taking the place of an instruction:
+// where it is not what the assembler would choose (see stated_header.h); they stand in the main
+// part before its first instruction, so that everything read after them is read against them.
+// #bytes places bytes in the code as they are, taking the place of an instruction:
 //
 //   #jump SEGMENT WORD TYPE AFTER   the jump opening SEGMENT (variables, objects or missions):
 //                                   its opcode word, the type byte before the target and the

@@ -211,7 +211,7 @@ void RefuseInputAsOutput(const BuildState& state) {
 }
 
 int64_t WriteHeaderSegments(BuildState* state) {
-  const HeaderSpec& header = state->header;
+  const StatedHeader& header = state->header;
   const int64_t area = PlaceVariables(header, state->symbols.variables, &state->variable_offsets);
   std::string& image = state->compiled;
   image.clear();

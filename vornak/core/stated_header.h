@@ -25,7 +25,7 @@ struct SegmentJump {
   uint8_t after = 0;
 };
 
-struct HeaderSpec {
+struct StatedHeader {
   std::array<std::optional<SegmentJump>, kSegmentCount> jumps;  // by Segment
 
   // Set by #variables: the variable area's size in bytes. With it, or with any pinned variable,
