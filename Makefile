@@ -38,10 +38,11 @@ package: build
 bench: build
 	$(BUILD)/bench/bench_driver --tools $(BUILD) $(BENCH_FLAGS)
 
-# The fuzz targets built with clang and libFuzzer, each run for FUZZ_SECONDS.
+# The fuzz targets built with clang and libFuzzer (warnings are errors there too), each run for
+# FUZZ_SECONDS.
 FUZZ_SECONDS ?= 30
 fuzz-smoke: deps
-	CXX=clang++ cmake -S . -B build-fuzz -DENABLE_FUZZING=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	CXX=clang++ cmake -S . -B build-fuzz -DENABLE_FUZZING=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWERROR=ON >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 

@@ -25,7 +25,6 @@
 namespace mavren {
 namespace {
 
-constexpr size_t kReadBlock = 1 << 20;
 // The bytes the disassembler can use: an instruction that begins at the last offset a label can
 // mark, and everything before it.
 constexpr int64_t kHeadSize = kMaxLabelOffset + 1 + kMaxInstructionSize;

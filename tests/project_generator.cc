@@ -53,7 +53,7 @@ constexpr OpcodeEntry kOpcodes[] = {
 };
 
 // Opcode numbers with a special meaning to the disassembler.
-constexpr int kHop = 0x0002, kHopUnless = 0x004D, kCheckAll = 0x00D6, kLeapAt = 0x02CD;
+constexpr int kHopUnless = 0x004D, kCheckAll = 0x00D6, kLeapAt = 0x02CD;
 // The reader names local objects -1 to -256 only; a lower number at an object position stops it.
 constexpr int kMaxLocalObjects = 256;
 constexpr int kPartName = 0x03A4, kLaunchPart = 0x0417, kListAll = 0x0009;
