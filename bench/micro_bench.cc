@@ -31,6 +31,7 @@
 #include "vornak/core/build_state.h"
 #include "vornak/core/encoder.h"
 #include "vornak/core/instruction.h"
+#include "vornak/core/number_forms.h"
 #include "vornak/core/pipeline.h"
 #include "vornak/core/scm_writer.h"
 #include "vornak/core/statement_reader.h"

@@ -6,8 +6,6 @@
 #include "vornak/core/instruction.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -17,74 +15,15 @@
 #include "platform/error.h"
 #include "platform/number_text.h"
 #include "platform/text.h"
+#include "vornak/core/number_forms.h"
 #include "vornak/core/param_forms.h"
+#include "vornak/core/parameter_text.h"
 #include "vornak/core/scm_format.h"
 
 namespace vornak {
 namespace {
 
-// What a character does where the scan looks for the next item.
-enum class Role : uint8_t {
-  kItem,     // starts a plain item: a number, a string, or something of no known kind
-  kBlank,    // tab, line feed, carriage return, space: skipped
-  kComma,    // moves on to the next slot
-  kComment,  // ";": the rest is a comment
-  kVariable,
-  kLocalVar,
-  kLabel,
-  kMission,
-  kObject,
-};
-
-constexpr std::array<Role, 256> MakeRoles() {
-  std::array<Role, 256> roles{};
-  for (const char c : {'\t', '\n', '\r', ' '}) roles[static_cast<uint8_t>(c)] = Role::kBlank;
-  roles[','] = Role::kComma;
-  roles[';'] = Role::kComment;
-  roles['$'] = Role::kVariable;
-  roles['!'] = Role::kLocalVar;
-  roles['@'] = Role::kLabel;
-  roles['&'] = Role::kMission;
-  roles['%'] = Role::kObject;
-  return roles;
-}
-constexpr std::array<Role, 256> kRoles = MakeRoles();
-
-// The characters that end a token: every prefix of a kind but "&", and the separators.
-constexpr std::array<bool, 256> MakeTokenEnds() {
-  std::array<bool, 256> ends{};
-  for (const char c : {'!', '$', '%', ',', ';', '@'}) ends[static_cast<uint8_t>(c)] = true;
-  return ends;
-}
-constexpr std::array<bool, 256> kTokenEnds = MakeTokenEnds();
-
-Role RoleOf(char c) { return kRoles[static_cast<uint8_t>(c)]; }
-
-// The characters from |*at| up to the next character that ends a token; |*at| stays on it.
-std::string_view ReadToken(const char** at, const char* end) {
-  const char* start = *at;
-  const char* p = start;
-  while (p != end && !kTokenEnds[static_cast<uint8_t>(*p)]) ++p;
-  *at = p;
-  return {start, static_cast<size_t>(p - start)};
-}
-
-// An object name runs to the next comma or semicolon, blanks and prefix characters included.
-std::string_view ReadToSeparator(const char** at, const char* end) {
-  const char* start = *at;
-  const char* p = start;
-  while (p != end && *p != ',' && *p != ';') ++p;
-  *at = p;
-  return {start, static_cast<size_t>(p - start)};
-}
-
-std::string_view TrimRight(std::string_view text) {
-  while (!text.empty() && platform::IsBlankOrControl(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool StartsNumber(char c) { return IsDigit(c) || c == '-' || c == '.'; }
+bool StartsNumber(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
 char* PutByte(char* at, uint8_t value) {
   *at = static_cast<char>(value);
@@ -121,50 +60,6 @@ size_t VarintSize(uint64_t value) {
   return size;
 }
 
-// A decimal number in sixteenths, truncated toward zero; the low 16 bits of the product are kept
-// however large it is. A product that is not finite has no low bits and does not convert.
-std::optional<uint16_t> Sixteenths(double value) {
-  const double product = std::trunc(value * 16.0);
-  if (!std::isfinite(product)) return std::nullopt;
-  // Within the range of a 64-bit integer its low bits are those of the product.
-  if (std::fabs(product) < 0x1p63) return static_cast<uint16_t>(static_cast<int64_t>(product));
-  double low = std::fmod(product, 65536.0);
-  if (low < 0) low += 65536.0;
-  return static_cast<uint16_t>(low);
-}
-
-// Whether a decimal's sixteenths pass the 16 bits of its field, so that it wraps: it lies outside
-// -2048 to 2047.9375 (after truncation toward zero).
-bool OutsideFixedRange(double value) {
-  const double product = std::trunc(value * 16.0);
-  return product < INT16_MIN || product > INT16_MAX;
-}
-
-// A value in sixteenths as decimal text with as few digits as show it exactly: "904.5", "-0.0625",
-// "3.0".
-std::string SixteenthsText(int16_t sixteenths) {
-  const int32_t magnitude = sixteenths < 0 ? -int32_t{sixteenths} : sixteenths;
-  std::string text = sixteenths < 0 ? "-" : "";
-  text += std::to_string(magnitude / 16) + ".";
-  std::string fraction = std::to_string(10000 + (magnitude % 16) * 625).substr(1);
-  while (fraction.size() > 1 && fraction.back() == '0') fraction.pop_back();
-  return text + fraction;
-}
-
-// The value of |text| when it is "-" or nothing and at most 9 decimal digits: the common form,
-// which ParseInteger reads the same.
-std::optional<int32_t> ShortDecimal(std::string_view text) {
-  const bool negative = text[0] == '-';
-  const size_t digits = text.size() - negative;
-  if (digits == 0 || digits > 9) return std::nullopt;
-  int32_t value = 0;
-  for (size_t i = negative; i < text.size(); ++i) {
-    if (!IsDigit(text[i])) return std::nullopt;
-    value = value * 10 + (text[i] - '0');
-  }
-  return negative ? -value : value;
-}
-
 // Sizes that construction knows: an instruction is its opcode word, each parameter's type byte
 // and payload, and the end byte of an open list.
 constexpr uint32_t kOpcodeWordSize = 2;
@@ -180,26 +75,6 @@ uint32_t IntegerSize(int64_t value) {
 }
 
 }  // namespace
-
-std::optional<uint32_t> ParseHexDigits(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  uint64_t value = 0;
-  for (const char c : text) {
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else if (c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else {
-      return std::nullopt;
-    }
-    value = value * 16 + digit;
-    if (value > UINT32_MAX) return std::nullopt;
-  }
-  return static_cast<uint32_t>(value);
-}
 
 // One construction: the record is built in the builder's buffer behind room for its header. The
 // scan tracks the slot the commas lead to, the item written last (so that a later item of its
@@ -344,17 +219,17 @@ void InstructionBuilder::Scan::Run(std::string_view text) {
   size_t slot = 0;
   while (p != end) {
     switch (RoleOf(*p)) {
-      case Role::kBlank:
+      case ParamRole::kBlank:
         ++p;
         break;
-      case Role::kComma:
+      case ParamRole::kComma:
         ++p;
         ++slot;
         break;
-      case Role::kComment:
+      case ParamRole::kComment:
         last_slot_ = slot;
         return;
-      case Role::kVariable: {
+      case ParamRole::kVariable: {
         ++p;
         const std::string_view token = ReadToken(&p, end);
         // The item begins at the "$" before the token.
@@ -364,14 +239,14 @@ void InstructionBuilder::Scan::Run(std::string_view text) {
         Written(3);
         break;
       }
-      case Role::kLocalVar: {
+      case ParamRole::kLocalVar: {
         ++p;
         const std::string_view digits = platform::Trim(ReadToken(&p, end));
         BeginItem(slot);
         LocalVariable(digits);
         break;
       }
-      case Role::kLabel: {
+      case ParamRole::kLabel: {
         ++p;
         // A label reference keeps the blanks after "@": "@ LOOP" names no label.
         const std::string_view name = TrimRight(ReadToken(&p, end));
@@ -379,7 +254,7 @@ void InstructionBuilder::Scan::Run(std::string_view text) {
         Label(name);
         break;
       }
-      case Role::kMission: {
+      case ParamRole::kMission: {
         ++p;
         const std::string_view name = platform::Trim(ReadToken(&p, end));
         BeginItem(slot);
@@ -387,7 +262,7 @@ void InstructionBuilder::Scan::Run(std::string_view text) {
         Written(5);
         break;
       }
-      case Role::kObject: {
+      case ParamRole::kObject: {
         ++p;
         const std::string_view token = ReadToSeparator(&p, end);
         const uint32_t spelling = builder_.RegisterObject(platform::Trim(token), token.data() - 1);
@@ -395,7 +270,7 @@ void InstructionBuilder::Scan::Run(std::string_view text) {
         Object(spelling);
         break;
       }
-      case Role::kItem: {
+      case ParamRole::kItem: {
         const std::string_view plain = platform::Trim(ReadToken(&p, end));
         if (plain.empty()) break;  // control characters alone make no item
         BeginItem(slot);
@@ -631,56 +506,6 @@ InstructionBuilder::Span InstructionBuilder::FaultSpan(std::string_view param_te
   while (begin < layout.end && platform::IsBlankOrControl(param_text[begin])) ++begin;
   if (begin == layout.end) return {0, 0};
   return {begin, layout.end - begin};
-}
-
-ParameterLayout LayOutParameters(std::string_view text) {
-  ParameterLayout layout;
-  LayOutParameters(text, &layout);
-  return layout;
-}
-
-void LayOutParameters(std::string_view text, ParameterLayout* out) {
-  ParameterLayout& layout = *out;
-  layout.items.clear();
-  layout.commas.clear();
-  const char* const begin = text.data();
-  const char* p = begin;
-  const char* const end = p + text.size();
-  const auto offset = [begin](const char* at) { return static_cast<size_t>(at - begin); };
-  size_t slot = 0;
-  while (p != end) {
-    const char* const item = p;
-    switch (RoleOf(*p)) {
-      case Role::kBlank:
-        ++p;
-        continue;
-      case Role::kComma:
-        layout.commas.push_back(offset(p));
-        ++p;
-        ++slot;
-        continue;
-      case Role::kComment:
-        layout.end = offset(TrimRight(std::string_view(begin, offset(p))).end());
-        return;
-      case Role::kObject:
-        ++p;
-        ReadToSeparator(&p, end);
-        break;
-      case Role::kItem: {
-        const std::string_view token = platform::Trim(ReadToken(&p, end));
-        if (token.empty()) continue;
-        layout.items.push_back({slot, offset(token.data()), offset(token.end())});
-        continue;
-      }
-      default:
-        ++p;
-        ReadToken(&p, end);
-        break;
-    }
-    const std::string_view whole = TrimRight(std::string_view(item, p - item));
-    layout.items.push_back({slot, offset(item), offset(whole.end())});
-  }
-  layout.end = offset(TrimRight(text).end());
 }
 
 std::string_view InstructionBuilder::Folded(char prefix, std::string_view name) {

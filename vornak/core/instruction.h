@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,26 +26,6 @@
 #include "vornak/model_catalogue.h"
 
 namespace vornak {
-
-// The value of one or more hexadecimal digits in either case (leading zeros allowed) that stays
-// below 2^32; nothing for any other text.
-std::optional<uint32_t> ParseHexDigits(std::string_view text);
-
-// Where the items of an instruction's parameter text stand, as construction reads them; offsets
-// into that text. Construction keeps no positions, so a diagnostic finds them again here.
-struct ParameterLayout {
-  struct Item {
-    size_t slot;
-    size_t begin;  // the item's first character, its kind's prefix included
-    size_t end;    // after its last character, blanks excluded
-  };
-  std::vector<Item> items;     // in text order; a later item of a slot replaced the earlier
-  std::vector<size_t> commas;  // commas[k] opens slot k + 1
-  size_t end = 0;              // where the parameters end: the comment or the text's end, trimmed
-};
-ParameterLayout LayOutParameters(std::string_view param_text);
-// The same into |layout|, whose memory is reused: for callers that lay out every instruction.
-void LayOutParameters(std::string_view param_text, ParameterLayout* layout);
 
 // Where a symbol was first met: the part and the line of its source. Kept for every variable and
 // local object, so it is small; a warning finds the column again in the line.

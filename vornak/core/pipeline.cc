@@ -12,6 +12,7 @@
 #include "platform/mapped_buffer.h"
 #include "platform/run_scope.h"
 #include "platform/text.h"
+#include "vornak/core/parameter_text.h"
 #include "vornak/core/scm_format.h"
 #include "vornak/core/scm_writer.h"
 #include "vornak/core/source_locator.h"

@@ -20,6 +20,7 @@
 
 #include "vornak/core/instruction.h"
 #include "vornak/core/name_table.h"
+#include "vornak/core/parameter_text.h"
 
 namespace vornak {
 

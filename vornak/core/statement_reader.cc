@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/text.h"
 #include "vornak/core/directives.h"
+#include "vornak/core/number_forms.h"
 #include "vornak/core/scm_format.h"
 #include "vornak/core/source_locator.h"
 #include "vornak/core/symbol_checks.h"

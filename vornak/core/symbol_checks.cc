@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/text.h"
+#include "vornak/core/parameter_text.h"
 #include "vornak/core/record_format.h"
 #include "vornak/core/statement_reader.h"
 
