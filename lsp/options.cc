@@ -29,13 +29,7 @@ std::vector<OptionRow> OptionTable(Options* o) {
 }  // namespace
 
 std::optional<std::string> ParseOptions(int argc, char** argv, Options* options) {
-  const std::vector<OptionRow> table = OptionTable(options);
-  std::vector<std::string> operands;
-  if (std::optional<std::string> error = platform::ParseCommandLine(argc, argv, table, &operands)) {
-    return error;
-  }
-  if (!operands.empty()) return "extra operand '" + operands[0] + "'";
-  return std::nullopt;
+  return platform::ParseToolCommandLine(argc, argv, OptionTable(options), nullptr);
 }
 
 void PrintHelp(std::FILE* out, const std::string& program_path, const platform::Environment& env) {

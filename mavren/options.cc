@@ -77,14 +77,7 @@ std::vector<OptionRow> OptionTable(Options* o) {
 }  // namespace
 
 std::optional<std::string> ParseOptions(int argc, char** argv, Options* options) {
-  const std::vector<OptionRow> table = OptionTable(options);
-  std::vector<std::string> operands;
-  if (std::optional<std::string> error = platform::ParseCommandLine(argc, argv, table, &operands)) {
-    return error;
-  }
-  if (operands.size() > 1) return "extra operand '" + operands[1] + "'";
-  if (!operands.empty()) options->input = operands[0];
-  return std::nullopt;
+  return platform::ParseToolCommandLine(argc, argv, OptionTable(options), &options->input);
 }
 
 void PrintHelp(std::FILE* out, const std::string& program_folder,

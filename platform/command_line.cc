@@ -106,6 +106,19 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv, std::span<con
   return std::nullopt;
 }
 
+std::optional<std::string> ParseToolCommandLine(int argc, char** argv,
+                                                std::span<const OptionRow> table,
+                                                std::string* operand) {
+  std::vector<std::string> operands;
+  if (std::optional<std::string> error = ParseCommandLine(argc, argv, table, &operands)) {
+    return error;
+  }
+  const size_t allowed = operand != nullptr ? 1 : 0;
+  if (operands.size() > allowed) return "extra operand '" + operands[allowed] + "'";
+  if (!operands.empty()) *operand = std::move(operands[0]);
+  return std::nullopt;
+}
+
 std::string FormatOptionHelp(std::span<const OptionRow> table) {
   std::vector<std::string> heads;
   size_t width = 0;

@@ -38,6 +38,13 @@ OptionHandler SetFlag(bool* field);
 std::optional<std::string> ParseCommandLine(int argc, char** argv, std::span<const OptionRow> table,
                                             std::vector<std::string>* operands);
 
+// The command line of a tool that takes at most one operand: parses as ParseCommandLine does and
+// stores the operand in |*operand|, left as it is when none is given. An operand beyond that one,
+// or any operand when |operand| is null, is a usage error ("extra operand 'b.scm'").
+std::optional<std::string> ParseToolCommandLine(int argc, char** argv,
+                                                std::span<const OptionRow> table,
+                                                std::string* operand);
+
 // The options block of a help text: one line per option ("  -o, --output FILE  help"), the help
 // texts aligned in one column.
 std::string FormatOptionHelp(std::span<const OptionRow> table);

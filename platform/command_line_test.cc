@@ -67,6 +67,37 @@ TEST(ParseCommandLineTest, UsageErrors) {
   }
 }
 
+TEST(ParseToolCommandLineTest, TakesAtMostOneOperand) {
+  struct Case {
+    std::vector<std::string> words;
+    bool takes_operand;
+    const char* operand;  // what the field holds after the parse, "kept" at first
+    const char* error;
+  } cases[] = {
+      {{"-q"}, true, "kept", ""},
+      {{"in.scm", "-q"}, true, "in.scm", ""},
+      {{"a", "-q", "b"}, true, "kept", "extra operand 'b'"},
+      {{"-q"}, false, "kept", ""},
+      {{"a"}, false, "kept", "extra operand 'a'"},
+      {{"a", "--bogus"}, true, "kept", "unrecognized option '--bogus'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    bool quiet = false;
+    const OptionRow table[] = {{"quiet", 'q', "", "", SetFlag(&quiet)}};
+    std::vector<std::string> words = c.words;
+    words.insert(words.begin(), "tool");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::string operand = "kept";
+    const std::optional<std::string> error = ParseToolCommandLine(
+        static_cast<int>(words.size()), argv.data(), table, c.takes_operand ? &operand : nullptr);
+    EXPECT_EQ(error.value_or(""), c.error);
+    EXPECT_EQ(operand, c.operand);
+  }
+}
+
 TEST(FormatOptionHelpTest, AlignsTheHelpTexts) {
   const OptionRow table[] = {
       {"output", 'o', "FILE", "where it goes", nullptr},

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/error.h"
 #include "platform/paths.h"
 
 namespace vornak {
@@ -109,6 +110,20 @@ void Diagnostics::Note(SourceLocation where, std::string message, std::string so
   if (!last_kept_) return;
   list_.push_back({Severity::kNote, std::move(where), std::move(message), std::nullopt,
                    std::move(source_line)});
+}
+
+std::string NamingFile(std::string message, std::string_view path) {
+  if (message.find(path) == std::string::npos) message += ": " + DisplayPath(path);
+  return message;
+}
+
+platform::LineReader OpenInput(const std::string& path, Diagnostics* diagnostics) {
+  try {
+    return platform::LineReader::Open(path);
+  } catch (const platform::Error& error) {
+    if (diagnostics) diagnostics->Error({}, NamingFile(error.what(), path));
+    throw;
+  }
 }
 
 }  // namespace vornak

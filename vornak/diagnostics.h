@@ -17,6 +17,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/line_reader.h"
+
 namespace vornak {
 
 enum class Severity : uint8_t { kError, kWarning, kNote };
@@ -109,5 +111,13 @@ class Diagnostics {
   size_t errors_kept_ = 0;
   size_t warning_count_ = 0;
 };
+
+// |message|, about the file at the stored path |path|, with ": " and the file as DisplayPath shows
+// it added when the message does not name the path already.
+std::string NamingFile(std::string message, std::string_view path);
+
+// Opens the input file |path| to be read line by line. A failure is recorded in |diagnostics|, when
+// given, as an error of no place whose message names the file, and thrown on.
+platform::LineReader OpenInput(const std::string& path, Diagnostics* diagnostics);
 
 }  // namespace vornak

@@ -161,13 +161,10 @@ std::vector<OptionRow> OptionTable(Options* o) {
 }  // namespace
 
 std::optional<std::string> ParseOptions(int argc, char** argv, Options* options) {
-  const std::vector<OptionRow> table = OptionTable(options);
-  std::vector<std::string> operands;
-  if (std::optional<std::string> error = platform::ParseCommandLine(argc, argv, table, &operands)) {
+  if (std::optional<std::string> error =
+          platform::ParseToolCommandLine(argc, argv, OptionTable(options), &options->operand)) {
     return error;
   }
-  if (operands.size() > 1) return "extra operand '" + operands[1] + "'";
-  if (!operands.empty()) options->operand = operands[0];
   if (options->map_format_given && options->map.empty()) return "--map-format needs --map FILE";
   if (options->find && (!options->map.empty() || !options->listing.empty())) {
     return "--find writes nothing, so it does not go with --map or --listing";

@@ -80,18 +80,8 @@ class LoadReport {
 }  // namespace
 
 void OpcodeTable::Load(const std::string& path, Diagnostics* diagnostics) {
-  std::optional<platform::LineReader> lines;
-  try {
-    lines.emplace(platform::LineReader::Open(path));
-  } catch (const platform::Error& error) {
-    if (diagnostics) {
-      std::string plain = error.what();
-      if (plain.find(path) == std::string::npos) plain += ": " + DisplayPath(path);
-      diagnostics->Error({}, plain);
-    }
-    throw;
-  }
-  Load(*lines, path, diagnostics);
+  platform::LineReader lines = OpenInput(path, diagnostics);
+  Load(lines, path, diagnostics);
 }
 
 void OpcodeTable::Load(platform::LineReader& lines, std::string_view file_name,

@@ -513,9 +513,7 @@ class Reader {
   // |part|'s file cannot be opened or read: reported at the directive that named it. The result
   // file gets the platform's message as it stands.
   [[gnu::cold, gnu::noinline]] void Unreadable(size_t part, const std::string& message) {
-    const std::string& path = state_.part_list[part];
-    std::string text = message;
-    if (text.find(path) == std::string::npos) text += ": " + DisplayPath(path);
+    const std::string text = NamingFile(message, state_.part_list[part]);
     const ScriptPart& script_part = state_.parts[part];
     if (script_part.parent < 0) {
       diagnostics_.Error({DisplayOf(part), 0, 0, 0}, text);
