@@ -1,11 +1,8 @@
 #include "lsp/project_discovery.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "lsp/file_paths.h"
@@ -16,18 +13,6 @@ namespace {
 
 bool EndsWithIni(std::string_view name) {
   return name.size() > 4 && platform::EqualsIgnoringAsciiCase(name.substr(name.size() - 4), ".ini");
-}
-
-// The text of a regular file of at most kMaxProjectFileSize bytes.
-std::optional<std::string> SmallFileText(const std::string& path) {
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      static_cast<size_t>(info.st_size) > kMaxProjectFileSize) {
-    return std::nullopt;
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // The project files of one folder, in byte order.
@@ -43,7 +28,7 @@ std::vector<std::string> ProjectsIn(const std::string& folder) {
   std::vector<std::string> projects;
   for (const std::string& name : names) {
     const std::string path = folder + name;
-    const std::optional<std::string> text = SmallFileText(path);
+    const std::optional<std::string> text = SmallFileText(path, kMaxProjectFileSize);
     if (text && HasScriptSection(*text)) projects.push_back(path);
   }
   return projects;

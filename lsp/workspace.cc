@@ -1,10 +1,8 @@
 #include "lsp/workspace.h"
 
-#include <sys/stat.h>
-
-#include <fstream>
 #include <iterator>
 
+#include "lsp/file_paths.h"
 #include "lsp/project_discovery.h"
 #include "platform/paths.h"
 
@@ -185,14 +183,7 @@ std::vector<const ProjectAnalysis*> Workspace::Analyses() {
 std::string_view Workspace::TextOf(const std::string& path) {
   if (const Document* document = documents_.Find(path)) return document->text;
   const auto [cached, is_new] = disk_texts_.try_emplace(path);
-  if (is_new) {
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<size_t>(info.st_size) <= kMaxDiskText) {
-      std::ifstream file(path, std::ios::binary);
-      cached->second.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-  }
+  if (is_new) cached->second = SmallFileText(path, kMaxDiskText).value_or("");
   return cached->second;
 }
 
