@@ -47,13 +47,6 @@ OptionHandler StoreText(std::string* field) {
   };
 }
 
-OptionHandler AppendText(std::vector<std::string>* list) {
-  return [list](std::string_view argument) {
-    list->emplace_back(argument);
-    return std::string();
-  };
-}
-
 OptionHandler SetFlag(bool* field) {
   return [field](std::string_view) {
     *field = true;

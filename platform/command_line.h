@@ -26,10 +26,9 @@ struct OptionRow {
   OptionHandler take;
 };
 
-// Handlers for the common options: a text stored in |field| (the last occurrence wins), a text
-// appended to |list|, a flag set to true.
+// Handlers for the common options: a text stored in |field| (the last occurrence wins), a flag
+// set to true.
 OptionHandler StoreText(std::string* field);
-OptionHandler AppendText(std::vector<std::string>* list);
 OptionHandler SetFlag(bool* field);
 
 // Parses the arguments after the program name against |table|, calling each option's handler in

@@ -18,7 +18,11 @@ Parsed Parse(std::vector<std::string> words) {
   Parsed parsed;
   const OptionRow table[] = {
       {"output", 'o', "FILE", "", StoreText(&parsed.output)},
-      {"set", 's', "KEY=VALUE", "", AppendText(&parsed.sets)},
+      {"set", 's', "KEY=VALUE", "",
+       [&parsed](std::string_view argument) {
+         parsed.sets.emplace_back(argument);
+         return std::string();
+       }},
       {"quiet", 'q', "", "", SetFlag(&parsed.quiet)},
       {"force", 'f', "", "", SetFlag(&parsed.force)},
       {"opcodes", 0, "FILE", "",
