@@ -65,8 +65,8 @@ struct BuildState {
   int64_t object_segment = 0;            // where the object segment starts
   int64_t mission_segment = 0;           // where the mission segment starts
   int64_t instruction_total = 0;         // instructions in all parts
-  // The header while the build writes it; after a build without an output file (tests), the
-  // whole compiled file.
+  // The header while the build writes it; after a build without an output file (tests) or one
+  // told to keep_image, the whole compiled file.
   std::string compiled;
 };
 

@@ -22,8 +22,9 @@ namespace {
 
 // The compiled file goes out through one block of mapped memory (see platform/mapped_buffer.h),
 // large enough for the header and for any one part: parts are written into it one after another,
-// and it is handed to the output file, or for a build without one appended to state->compiled,
-// whenever the next part would not fit. Reusing the block keeps the memory a large file needs
+// and it is handed to the output file (and appended to state->compiled when the build keeps its
+// image), or for a build without one appended to state->compiled, whenever the next part would not
+// fit. Reusing the block keeps the memory a large file needs
 // small, and fresh memory is what costs: every new page must be cleared before it is used.
 class ImageSink {
  public:

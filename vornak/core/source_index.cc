@@ -14,10 +14,10 @@ namespace vornak {
 namespace {
 
 const std::vector<Mention> kNoMentions;
+const std::vector<InstructionSite> kNoInstructions;
 
 // Whether |c| opens a parameter that names a symbol.
 bool NamesSymbol(char c) { return c == '$' || c == '%' || c == '@' || c == '&'; }
-const std::vector<InstructionSite> kNoInstructions;
 
 bool Before(const SourceSpan& span, int64_t line, uint32_t column) {
   return span.line < line || (span.line == line && span.column + span.length < column);
