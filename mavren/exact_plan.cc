@@ -14,17 +14,12 @@
 namespace mavren {
 namespace {
 
-// The characters that end a parameter's name in an instruction line.
-bool EndsName(char c) {
-  return c == '!' || c == '$' || c == '%' || c == ',' || c == ';' || c == '@';
-}
-
 // Whether a name read from the opcode file can stand after "$" in a line and in a #variable line,
 // and come back as itself.
 bool IsVariableName(std::string_view name) {
   if (name.empty()) return false;
   for (const char c : name) {
-    if (platform::IsBlankOrControl(c) || EndsName(c)) return false;
+    if (platform::IsBlankOrControl(c) || EndsParameter(c)) return false;
   }
   return true;
 }

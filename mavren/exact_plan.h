@@ -26,6 +26,11 @@
 
 namespace mavren {
 
+// The characters that end a parameter, and so a name in it, in an instruction line.
+inline bool EndsParameter(char c) {
+  return c == '!' || c == '$' || c == '%' || c == ',' || c == ';' || c == '@';
+}
+
 // A run of a part: one instruction line, or bytes that cannot be one.
 struct ExactItem {
   int64_t start;

@@ -22,11 +22,6 @@ void HexPairs(std::string_view bytes, TextBlock& text) {
   }
 }
 
-// The characters that end a parameter in an instruction line.
-bool EndsParam(char c) {
-  return c == '!' || c == '$' || c == '%' || c == ',' || c == ';' || c == '@';
-}
-
 // |bytes| without their trailing zero bytes (a text field is zero-filled), each byte as itself
 // unless |escaped| says otherwise, then as "\xHH"; a backslash is always escaped.
 template <typename Escaped>
@@ -115,8 +110,9 @@ void TextField(std::string_view field, TextBlock& text) {
   const size_t zero = std::min(field.find('\0'), field.size());
   const std::string_view characters = field.substr(0, zero);
   const bool plain = field.find_first_not_of('\0', zero) == std::string_view::npos &&
-                     std::none_of(characters.begin(), characters.end(),
-                                  [](char c) { return EndsParam(c) || c == '\r' || c == '\n'; });
+                     std::none_of(characters.begin(), characters.end(), [](char c) {
+                       return EndsParameter(c) || c == '\r' || c == '\n';
+                     });
   if (plain) {
     text.Append('"');
     text.Append(characters);
@@ -124,7 +120,7 @@ void TextField(std::string_view field, TextBlock& text) {
     return;
   }
   text.Append('\'');
-  EscapedText(field, EndsParam, text);
+  EscapedText(field, EndsParameter, text);
   text.Append('\'');
 }
 
