@@ -1,8 +1,8 @@
 // Lines of a build's sources found again by reading them once more. A build keeps no line numbers
 // or source text for its instructions, so that a clean build pays nothing for them; when a
-// diagnostic is due, or a listing wants every instruction's line, the part's file is read again
-// up to the line asked for. Asking for lines and instructions of one part in rising order reads
-// its file once.
+// diagnostic is due, or a look-up of an offset wants its instruction's line, the part's file is
+// read again up to the line asked for. Asking for lines and instructions of one part in rising
+// order reads its file once.
 #pragma once
 
 #include <cstddef>
