@@ -23,6 +23,7 @@ struct Place {
   int64_t line = 0;  // 0-based
   size_t begin = 0;  // bytes from the line's start
   size_t end = 0;
+  friend bool operator==(const Place&, const Place&) = default;
 };
 
 struct FileDiagnostic {
@@ -33,8 +34,10 @@ struct FileDiagnostic {
   struct Related {
     Place place;
     std::string message;
+    friend bool operator==(const Related&, const Related&) = default;
   };
   std::vector<Related> related;  // the notes that go with it
+  friend bool operator==(const FileDiagnostic&, const FileDiagnostic&) = default;
 };
 
 struct HoverAnswer {

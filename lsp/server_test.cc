@@ -74,6 +74,28 @@ TEST_F(ServerTest, AChangeInOneFileRefreshesTheOthers) {
   EXPECT_EQ(client_.TakeDiagnostics(dock_), Json::array());
 }
 
+// A note that moves with an edit elsewhere is published again with its file's diagnostics, though
+// the diagnostic itself stays where it was: here the first naming of a mission moves down a line.
+TEST_F(ServerTest, ANoteThatMovesIsPublishedAgain) {
+  const std::string extra = folder_.Uri("src/missions/extra.gsr");
+  folder_.Write("src/missions/extra.gsr", "#mission dock\n  WAIT_FRAMES 1\n");
+  const std::string main_text = "#mission dock\n#mission extra\n  WAIT_FRAMES 0\n";
+  client_.Change(main_, main_text, 2);
+  client_.Open(extra, Text(folder_, "src/missions/extra.gsr"));
+  client_.Idle();
+  const Json before = client_.TakeDiagnostics(extra);
+  ASSERT_EQ(before.size(), 1u) << before.dump();
+  EXPECT_EQ(before[0]["code"], "duplicate-mission");
+  EXPECT_EQ(before[0]["relatedInformation"][0]["location"]["range"]["start"]["line"], 0);
+
+  client_.Change(main_, "\n" + main_text, 3);
+  client_.Idle();
+  const Json after = client_.TakeDiagnostics(extra);
+  ASSERT_EQ(after.size(), 1u) << after.dump();
+  EXPECT_EQ(after[0]["range"], before[0]["range"]);
+  EXPECT_EQ(after[0]["relatedInformation"][0]["location"]["range"]["start"]["line"], 1);
+}
+
 TEST_F(ServerTest, DiagnosticsOfAFileNotOpenAreTheFilesOnDisk) {
   folder_.Write("src/missions/dock.gsr", "  BOGUS 1\n");
   client_.Change(main_, Text(folder_, "src/main.gsr"), 2);

@@ -11,20 +11,6 @@ namespace {
 
 constexpr size_t kMaxDiskText = size_t{256} << 20;
 
-bool SameDiagnostics(const std::vector<FileDiagnostic>& a, const std::vector<FileDiagnostic>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const FileDiagnostic& x = a[i];
-    const FileDiagnostic& y = b[i];
-    if (x.message != y.message || x.severity != y.severity || x.code != y.code ||
-        x.place.line != y.place.line || x.place.begin != y.place.begin ||
-        x.place.end != y.place.end || x.related.size() != y.related.size()) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 void Workspace::Opened(const std::string& path) {
@@ -152,7 +138,7 @@ std::vector<Workspace::Publication> Workspace::Refresh() {
     }
     for (const auto& [file, diagnostics] : now) {
       const auto before = project.published.find(file);
-      if (before == project.published.end() || !SameDiagnostics(before->second, diagnostics) ||
+      if (before == project.published.end() || before->second != diagnostics ||
           touched_.count(file) != 0) {
         publications.push_back({file, diagnostics});
       }

@@ -37,8 +37,6 @@ int main(int argc, char** argv) {
     return 0;
   } catch (const platform::Interrupted& interrupted) {
     return interrupted.exit_status();
-  } catch (const platform::Error& error) {
-    std::fprintf(stderr, "mavren: error: %s\n", error.what());
   } catch (const std::bad_alloc&) {
     std::fputs("mavren: error: out of memory\n", stderr);
   } catch (const std::exception& failure) {
