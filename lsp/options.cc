@@ -12,17 +12,13 @@ namespace {
 using platform::OptionRow;
 
 std::vector<OptionRow> OptionTable(Options* o) {
-  auto action = [o](Options::Action action) {
-    return [o, action](std::string_view) {
-      o->action = action;
-      return std::string();
-    };
-  };
   return {
       {"stdio", 0, "", "speak on standard input and output (always so)",
        platform::SetFlag(&o->stdio)},
-      {"help", 'h', "", "show this help and exit", action(Options::Action::kHelp)},
-      {"version", 0, "", "show the version and exit", action(Options::Action::kVersion)},
+      {"help", 'h', "", "show this help and exit",
+       platform::StoreValue(&o->action, Options::Action::kHelp)},
+      {"version", 0, "", "show the version and exit",
+       platform::StoreValue(&o->action, Options::Action::kVersion)},
   };
 }
 

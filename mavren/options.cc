@@ -35,12 +35,6 @@ platform::OptionHandler LineEndsHandler(Options* o) {
 
 // Every option of mavren, in the order the help lists them.
 std::vector<OptionRow> OptionTable(Options* o) {
-  auto action = [o](Options::Action action) {
-    return [o, action](std::string_view) {
-      o->action = action;
-      return std::string();
-    };
-  };
   return {
       {"output", 'o', "DIR", "the part files' folder, in place of outputdir; made\nwhen missing",
        platform::StoreText(&o->output_dir)},
@@ -69,8 +63,10 @@ std::vector<OptionRow> OptionTable(Options* o) {
        platform::SetFlag(&o->force)},
       {"verbose", 'v', "", "print the path of each file written", platform::SetFlag(&o->verbose)},
       {"quiet", 'q', "", "no progress display and no warnings", platform::SetFlag(&o->quiet)},
-      {"help", 'h', "", "show this help and exit", action(Options::Action::kHelp)},
-      {"version", 0, "", "show the version and exit", action(Options::Action::kVersion)},
+      {"help", 'h', "", "show this help and exit",
+       platform::StoreValue(&o->action, Options::Action::kHelp)},
+      {"version", 0, "", "show the version and exit",
+       platform::StoreValue(&o->action, Options::Action::kVersion)},
   };
 }
 

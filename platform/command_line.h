@@ -31,6 +31,15 @@ struct OptionRow {
 OptionHandler StoreText(std::string* field);
 OptionHandler SetFlag(bool* field);
 
+// A flag that picks one of several values for |field| (the last one given wins).
+template <typename T>
+OptionHandler StoreValue(T* field, T value) {
+  return [field, value](std::string_view) {
+    *field = value;
+    return std::string();
+  };
+}
+
 // Parses the arguments after the program name against |table|, calling each option's handler in
 // command-line order, and appends the operands to |operands|. Returns the message of the first
 // usage error ("unrecognized option '--bogus'"), or none. Reorders |argv|.

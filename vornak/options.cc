@@ -103,12 +103,6 @@ platform::OptionHandler TakeOffset(std::optional<int64_t>* offset) {
 
 // Every option of vornak, in the order the help lists them.
 std::vector<OptionRow> OptionTable(Options* o) {
-  auto action = [o](Options::Action action) {
-    return [o, action](std::string_view) {
-      o->action = action;
-      return std::string();
-    };
-  };
   return {
       {"output", 'o', "FILE", "the compiled file, in place of the project's output",
        platform::StoreText(&o->output)},
@@ -153,8 +147,10 @@ std::vector<OptionRow> OptionTable(Options* o) {
        "colour the diagnostics: auto (on a terminal, unless\n"
        "NO_COLOR is set), always or never",
        TakeColor(&o->color)},
-      {"help", 'h', "", "show this help and exit", action(Options::Action::kHelp)},
-      {"version", 0, "", "show the version and exit", action(Options::Action::kVersion)},
+      {"help", 'h', "", "show this help and exit",
+       platform::StoreValue(&o->action, Options::Action::kHelp)},
+      {"version", 0, "", "show the version and exit",
+       platform::StoreValue(&o->action, Options::Action::kVersion)},
   };
 }
 
