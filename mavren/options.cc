@@ -104,7 +104,8 @@ void PrintHelp(std::FILE* out, const std::string& program_folder,
       "\n"
       "Progress goes to standard error; standard output stays empty unless --verbose.\n"
       "Exit status: 0 when every part was written, 1 after an error, which is reported on\n"
-      "standard error as \"mavren: error: ...\", 2 after a usage error.\n",
+      "standard error as \"mavren: error: ...\", 2 after a usage error, 128 + the signal's\n"
+      "number after SIGINT, SIGTERM or SIGHUP.\n",
       options.c_str(), places.c_str());
 }
 

@@ -206,13 +206,13 @@ void PrintHelp(std::FILE* out, const std::string& program_path, const platform::
       "  section [log]: failed (0 or 1), err_message, and after a success compiletime,\n"
       "  num_missions, num_vars, num_objects, num_opcodes\n"
       "\n"
-      "\n"
       "Failures and warnings go to standard error as FILE:LINE:COLUMN: error: MESSAGE.\n"
       "Warnings, each on unless marked, about what the format accepts but is likely a\n"
       "mistake:\n"
       "%s"
       "\n"
-      "Exit status: 0 after a successful build, 1 after any failure, 2 after a usage error.\n",
+      "Exit status: 0 after a successful build, 1 after any failure, 2 after a usage error,\n"
+      "128 + the signal's number after SIGINT, SIGTERM or SIGHUP.\n",
       options.c_str(), places.c_str(), log.c_str(), warnings.c_str());
 }
 
