@@ -34,7 +34,7 @@ struct ScriptPart {
   // How the part was reached, for refusing missions that name each other in a cycle.
   int32_t parent = -1;  // the part whose MISSION directive added it; -1 for the main part
   uint32_t depth = 0;   // directives between the main part and this one
-  std::optional<platform::FileIdentity> identity;  // the file read, once opened
+  std::optional<platform::FileIdentity> identity;  // the file read, once identified
   // Where the directive that added it stands in its parent's file: its line, and the column and
   // length of the mission name; line 0 for the main part.
   int64_t directive_line = 0;

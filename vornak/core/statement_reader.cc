@@ -160,7 +160,9 @@ class Reader {
     label_positions_.clear();
     label_sites_.clear();
     const std::string path = state_.part_list[part];
-    state_.parts[part].identity = sources_.identify(path);
+    // A mission's file was identified when its directive was read; looking again would find the
+    // same file.
+    if (!state_.parts[part].identity) state_.parts[part].identity = sources_.identify(path);
     std::optional<platform::LineReader> lines;
     try {
       lines.emplace(sources_.open(path));
@@ -237,7 +239,8 @@ class Reader {
     }
     const DirectiveSite here{part_, site_.line, static_cast<uint32_t>(name_offset + 1),
                              static_cast<uint32_t>(name.size())};
-    if (const std::optional<platform::FileIdentity> identity = sources_.identify(path)) {
+    const std::optional<platform::FileIdentity> identity = sources_.identify(path);
+    if (identity) {
       chain_.MoveTo(part_, state_.parts);
       if (chain_.Contains(*identity)) {
         return Fail(name_offset, name.size(),
@@ -247,6 +250,7 @@ class Reader {
       if (!is_new) DuplicateMission(here, first->second, path);
     }
     ScriptPart mission;
+    mission.identity = identity;
     mission.parent = static_cast<int32_t>(part_);
     mission.depth = state_.parts[part_].depth + 1;
     mission.directive_line = here.line;
