@@ -3,7 +3,7 @@
 #include "vornak/core/ahead_writer.h"
 
 #include <cstdint>
-#include <new>
+#include <system_error>
 #include <vector>
 
 namespace vornak {
@@ -30,8 +30,10 @@ size_t AheadWriter::FirstPart(const EncodeContext& context) {
 
 AheadWriter::AheadWriter(const EncodeContext& context, size_t first)
     : context_(context), first_(first) {
-  if (first_ < context_.parts->size()) {
+  if (first_ >= context_.parts->size()) return;
+  try {
     thread_ = std::jthread([this](const std::stop_token& stop) { Run(stop); });
+  } catch (const std::system_error&) {  // no thread to be had: the build writes every part
   }
 }
 

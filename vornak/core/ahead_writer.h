@@ -1,8 +1,8 @@
 // Writing the code of a large project on two processors: while the build writes the first parts
 // as usual, a thread of its own writes the last ones into memory, and the build takes those
-// bytes when it reaches them. Nothing rests on the thread: when it cannot write one of its parts
-// (a parameter refused, an interrupt, no memory), its bytes are not taken and the build writes
-// those parts itself, meeting the failure exactly where it would have.
+// bytes when it reaches them. Nothing rests on the thread: when it cannot be started, or cannot
+// write one of its parts (a parameter refused, an interrupt, no memory), its bytes are not taken
+// and the build writes those parts itself, meeting the failure exactly where it would have.
 #pragma once
 
 #include <cstddef>
