@@ -12,7 +12,6 @@
 #include "platform/mapped_buffer.h"
 #include "platform/run_scope.h"
 #include "platform/text.h"
-#include "vornak/core/ahead_writer.h"
 #include "vornak/core/parameter_text.h"
 #include "vornak/core/scm_format.h"
 #include "vornak/core/scm_writer.h"
@@ -46,17 +45,6 @@ class ImageSink {
   void Flush() {
     const std::string_view bytes(block_.data(), used_);
     used_ = 0;
-    Hand(bytes);
-  }
-
-  // |bytes|, written elsewhere, behind those asked for before.
-  void Append(std::string_view bytes) {
-    Flush();
-    Hand(bytes);
-  }
-
- private:
-  void Hand(std::string_view bytes) {
     const bool to_file = state_.output && !state_.check_only;
     if (state_.keep_image || (!state_.output && !state_.check_only)) state_.compiled.append(bytes);
     if (to_file && !state_.output->Write(bytes)) {
@@ -64,6 +52,7 @@ class ImageSink {
     }
   }
 
+ private:
   BuildState& state_;
   platform::MappedBuffer block_;
   size_t used_ = 0;
@@ -120,8 +109,7 @@ void ReportRecordFaults(BuildState* state, const SourceOpener& sources, size_t f
 }
 
 // Writes the compiled file: the header built so far in state->compiled, then every part, which
-// fills exactly the room that layout gave it. The last parts of a large project are written ahead
-// on a second thread (see ahead_writer.h).
+// fills exactly the room that layout gave it.
 void EmitParts(BuildState* state, const SourceOpener& sources, platform::Console& console) {
   size_t largest_piece = state->compiled.size();
   for (const ScriptPart& part : state->parts) {
@@ -131,14 +119,7 @@ void EmitParts(BuildState* state, const SourceOpener& sources, platform::Console
   std::memcpy(sink.Room(state->compiled.size()), state->compiled.data(), state->compiled.size());
   state->compiled.clear();
   EncodeContext context = ContextFor(*state);
-  AheadWriter ahead(context, AheadWriter::FirstPart(context));
   for (size_t part = 0; part < state->parts.size(); ++part) {
-    if (part == ahead.first()) {
-      if (const std::optional<std::string_view> bytes = ahead.Finish()) {
-        sink.Append(*bytes);
-        break;
-      }
-    }
     context.current_part = part;
     const ScriptPart& script_part = state->parts[part];
     platform::CheckInterrupt();

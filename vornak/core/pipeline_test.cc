@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "vornak/core/scm_format.h"
 #include "vornak/core/test_project.h"
 
@@ -13,10 +9,6 @@ namespace vornak {
 namespace {
 
 const std::string kSignatureHex = Hex(kSignature);
-
-// The parts of LargeProject and their instructions.
-constexpr std::pair<const char*, int> kLargeParts[] = {
-    {"main.gsr", 9000}, {"m\\a.gsr", 9000}, {"m\\b.gsr", 12000}};
 
 TEST(PipelineTest, WritesTheHeaderOfAMainPartAlone) {
   const TestBuild build = CompileMain("NOP");
@@ -49,54 +41,35 @@ TEST(PipelineTest, SizesTheHeaderByVariablesObjectsAndMissions) {
   EXPECT_EQ(file.size(), 124u + 12 + 6);
 }
 
-// A project of 30000 instructions of 206 bytes each in three parts, |last_lines| closing the
-// last one: its code passes both the block the file goes out in and the size from which the last
-// parts are written on a second thread.
-TestProject LargeProject(const std::string& last_lines = "") {
+// The file goes out in blocks of a few megabytes: parts that together fill more than one, and one
+// part larger than a block, are written whole and in place.
+TEST(PipelineTest, WritesFilesLargerThanItsOutputBlock) {
   std::string line = "START_SCRIPT 100000";
   for (int i = 1; i < 40; ++i) line += ", -100000";
   line += "\r\n";
+  std::string instruction("\x06\x00\x01\xA0\x86\x01\x00", 7);
+  for (int i = 1; i < 40; ++i) instruction += std::string("\x01\x60\x79\xFE\xFF", 5);
+  instruction += '\0';
+  const std::pair<const char*, int> parts[] = {
+      {"main.gsr", 9000}, {"m\\a.gsr", 9000}, {"m\\b.gsr", 12000}};
   TestProject project;
-  for (const auto& [path, lines] : kLargeParts) {
+  for (const auto& [path, lines] : parts) {
     std::string text;
     for (int i = 0; i < lines; ++i) text += line;
     project.files[path] = text;
   }
   project.files["main.gsr"] = "#MISSION a\r\n#MISSION b\r\n" + project.files["main.gsr"];
-  project.files["m\\b.gsr"] += last_lines;
-  return project;
-}
-
-// The file goes out in blocks of a few megabytes: parts that together fill more than one, and one
-// part larger than a block, are written whole and in place.
-TEST(PipelineTest, WritesFilesLargerThanItsOutputBlock) {
-  std::string instruction("\x06\x00\x01\xA0\x86\x01\x00", 7);
-  for (int i = 1; i < 40; ++i) instruction += std::string("\x01\x60\x79\xFE\xFF", 5);
-  instruction += '\0';
-  const TestBuild build = Compile(LargeProject());
+  const TestBuild build = Compile(project);
   ASSERT_EQ(build.error, "");
   const std::string& file = build.state.compiled;
   size_t at = static_cast<size_t>(build.state.code_start);
-  for (const auto& [path, lines] : kLargeParts) {
+  for (const auto& [path, lines] : parts) {
     SCOPED_TRACE(path);
     for (int i = 0; i < lines; ++i, at += instruction.size()) {
       ASSERT_EQ(file.compare(at, instruction.size(), instruction), 0) << "instruction " << i;
     }
   }
   EXPECT_EQ(file.size(), at);
-}
-
-// A part that the second thread cannot write is written again by the build, which fails on it as
-// it would have on its own: the same lines, message and diagnostics.
-TEST(PipelineTest, FailsOnALargeProjectsLastPartAsOnAnyOther) {
-  const TestBuild build = Compile(LargeProject("NOP\r\nGOTO @nowhere\r\nGOTO @far\r\n"));
-  EXPECT_FALSE(build.ok);
-  EXPECT_EQ(build.error, "Target label @NOWHERE does not exist");
-  EXPECT_EQ(build.console, "  m\\b.gsr\n  Target label @NOWHERE does not exist\n");
-  EXPECT_EQ(
-      DescribeDiagnostics(build.state.diagnostics),
-      (std::vector<std::string>{"m/b.gsr:12002:6+8 error: Target label @NOWHERE does not exist",
-                                "m/b.gsr:12003:6+4 error: Target label @FAR does not exist"}));
 }
 
 TEST(PipelineTest, LaysThePartsOutOneBehindTheOther) {
